@@ -1,0 +1,35 @@
+# The two commands of the README: `make run` and `make test`. `make bench` runs the benchmarks.
+JOBS ?= $(shell nproc)
+RUN_DIR := build
+TEST_DIR := build/asan
+BENCH_DIR := build/bench
+
+.PHONY: run build test test-build bench deps clean
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@cmake -S . -B $(RUN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(RUN_DIR) -j $(JOBS)
+
+run: build
+	cd $(RUN_DIR)/out && ./corvane_sorine_stg
+
+test-build: deps
+	@cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DSORINE_SANITIZE=ON -DSORINE_WERROR=ON >/dev/null
+	@cmake --build $(TEST_DIR) -j $(JOBS)
+
+# Headless: SDL's dummy drivers; the GTK tests get a private X server from xvfb-run.
+test: test-build
+	cd $(TEST_DIR) && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+	  xvfb-run -a --server-args="-screen 0 1024x768x24" \
+	  ctest --output-on-failure -j $(JOBS) --timeout 300
+
+bench: deps
+	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DSORINE_BENCH=ON >/dev/null
+	@cmake --build $(BENCH_DIR) -j $(JOBS)
+	@for b in $(BENCH_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+clean:
+	rm -rf build
