@@ -7,3 +7,4 @@
 #include "platform/win_user.h"
 #include "platform/win_gdi.h"
 #include "platform/mmsystem.h"
+#include "platform/win_input.h"
