@@ -3,3 +3,4 @@
 #pragma once
 
 #include "platform/testing_kernel.h"
+#include "platform/testing_audio.h"
