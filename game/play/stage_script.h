@@ -45,6 +45,9 @@ public:
     void Select(std::uint32_t category, std::vector<StageEvent*>& out) const;
     static bool IsNumber(const std::string& text);
 
+    // Builds a script in memory (tools and tests).
+    void Append(std::unique_ptr<StageEvent> event) { events_.push_back(std::move(event)); }
+
     std::size_t EventCount() const { return events_.size(); }
     const StageEvent& EventAt(std::size_t i) const { return *events_[i]; }
 
