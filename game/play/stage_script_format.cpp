@@ -1,5 +1,7 @@
 #include "game/play/stage_script_format.h"
 
+#include "game/engine/text_utils.h"
+
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -99,8 +101,6 @@ bool ReadEntryEvents(StageByteSource& source, std::uint32_t size, StageEventList
         }
     }
 }
-
-bool IsStageNumberChar(char c) { return c == '-' || c == '.' || (c >= '0' && c <= '9'); }
 
 }  // namespace
 
@@ -215,7 +215,7 @@ void StageTextReader::Finish() {
 
 bool CStageScript::IsNumber(const std::string& text) {
     for (char c : text) {
-        if (!sorine::IsStageNumberChar(c)) {
+        if (!IsNumberChar(static_cast<unsigned char>(c))) {
             return false;
         }
     }

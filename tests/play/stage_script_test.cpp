@@ -1,11 +1,13 @@
 #include "game/play/stage_script.h"
 
 #include "game/play/stage_script_format.h"
+#include "platform/testing.h"
 #include "tools/pack_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <limits>
 
 namespace sorine {
@@ -293,6 +295,89 @@ TEST(StageScript, IsNumber) {
     EXPECT_TRUE(CStageScript::IsNumber("-1.5"));
     EXPECT_FALSE(CStageScript::IsNumber("1 "));
     EXPECT_FALSE(CStageScript::IsNumber("a"));
+}
+
+}  // namespace
+}  // namespace sorine
+
+namespace sorine {
+namespace {
+
+// stage.pak and stage.bin in a program folder of their own.
+class StageScriptFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("stage_script_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                   "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder_);
+        sorine::testing::SetProgramFolder(folder_.string());
+    }
+    void TearDown() override {
+        sorine::testing::SetProgramFolder("");
+        std::filesystem::remove_all(folder_);
+    }
+    void Write(const char* name, const Bytes& data) {
+        ASSERT_TRUE(tools::WriteFileAtomically((folder_ / name).string(), data));
+    }
+    void WriteText(const char* name, const std::string& text) { Write(name, Bytes(text.begin(), text.end())); }
+
+    std::filesystem::path folder_;
+};
+
+TEST_F(StageScriptFiles, LoadsAPackEntryByKeyAndSelectsByCategory) {
+    Write("stage.pak", PackBytes({
+                           {"odra", Concat({EventBytes(1, {101.0f})})},
+                           {"pirelle", Concat({EventBytes(1, {103.0f}), EventBytes(2, {5.0f}),
+                                               EventBytes(1, {6.0f}), EventBytes(4, {"bg"})})},
+                       }));
+    CStageScript script;
+    ASSERT_TRUE(script.Load("pirelle"));
+    EXPECT_EQ(script.EventCount(), 5u);
+    std::vector<StageEvent*> enemies;
+    script.Select(STAGE_CAT_ENEMY, enemies);
+    ASSERT_EQ(enemies.size(), 2u);
+    EXPECT_EQ(enemies[0]->value[0], 103.0f);
+    EXPECT_EQ(enemies[1]->value[0], 6.0f);
+    std::vector<StageEvent*> ends;
+    script.Select(STAGE_CAT_END, ends);
+    EXPECT_EQ(ends.size(), 1u);
+    EXPECT_EQ(&script.EventAt(4), ends[0]);
+
+    // A second load appends; a failed one leaves the list as it was.
+    ASSERT_TRUE(script.Load("odra"));
+    EXPECT_EQ(script.EventCount(), 7u);
+    EXPECT_FALSE(script.Load("morkel"));
+    EXPECT_EQ(script.EventCount(), 7u);
+    script.Release();
+    EXPECT_EQ(script.EventCount(), 0u);
+}
+
+TEST_F(StageScriptFiles, ATruncatedPackFailsWithoutLeavingEvents) {
+    Bytes pack = PackBytes({{"odra", Concat({EventBytes(1, {101.0f}), EventBytes(2, {1.0f})})}});
+    pack.resize(pack.size() - 10);
+    Write("stage.pak", pack);
+    CStageScript script;
+    EXPECT_FALSE(script.Load("odra"));
+    EXPECT_EQ(script.EventCount(), 0u);
+}
+
+TEST_F(StageScriptFiles, MissingFilesFail) {
+    CStageScript script;
+    EXPECT_FALSE(script.Load("odra"));
+    EXPECT_FALSE(script.Load(""));
+}
+
+TEST_F(StageScriptFiles, AnEmptyNameReadsStageBin) {
+    WriteText("stage.bin", "# a comment\r\nI 5,,\r\n\r\nF 0,tile.bmp\r\nC 0,10");
+    CStageScript script;
+    ASSERT_TRUE(script.Load(""));
+    ASSERT_EQ(script.EventCount(), 3u);
+    EXPECT_EQ(script.EventAt(0).category, STAGE_CAT_ENEMY);
+    EXPECT_EQ(script.EventAt(0).value[0], 5.0f);
+    EXPECT_EQ(script.EventAt(1).text[1], "tile.bmp");
+    EXPECT_EQ(script.EventAt(2).category, STAGE_CAT_CLOUDS);
+    EXPECT_EQ(script.EventAt(2).value[1], 10.0f);
 }
 
 }  // namespace
