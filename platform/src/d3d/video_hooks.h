@@ -1,0 +1,21 @@
+// Private to platform/src: the state that the video test hooks set and read.
+#pragma once
+
+#include "platform/testing_video.h"
+
+namespace sorine::platform {
+
+struct VideoHooks {
+    bool recording = false;
+    testing::VideoScript script;
+    testing::VideoRecord record;
+};
+
+VideoHooks& GetVideoHooks();
+
+class Device;
+// The device made last (null when it is gone): what the read-back hooks look at.
+Device* CurrentDevice();
+void SetCurrentDevice(Device* device);
+
+}  // namespace sorine::platform

@@ -1,0 +1,251 @@
+#include <SDL.h>
+
+#include <unordered_map>
+
+#include "platform/d3d9.h"
+#include "platform/src/d3d/render_backend.h"
+#include "platform/src/sdl/window_internal.h"
+
+namespace sorine::platform {
+namespace {
+
+SDL_BlendFactor FactorOf(DWORD blend) {
+    switch (blend) {
+    case D3DBLEND_ZERO: return SDL_BLENDFACTOR_ZERO;
+    case D3DBLEND_ONE: return SDL_BLENDFACTOR_ONE;
+    case D3DBLEND_SRCCOLOR: return SDL_BLENDFACTOR_SRC_COLOR;
+    case D3DBLEND_INVSRCCOLOR: return SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
+    case D3DBLEND_SRCALPHA: return SDL_BLENDFACTOR_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA: return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_DESTALPHA: return SDL_BLENDFACTOR_DST_ALPHA;
+    case D3DBLEND_INVDESTALPHA: return SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
+    case D3DBLEND_DESTCOLOR: return SDL_BLENDFACTOR_DST_COLOR;
+    case D3DBLEND_INVDESTCOLOR: return SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
+    default: return SDL_BLENDFACTOR_ONE;
+    }
+}
+
+// The built-in modes every renderer has, where one is exactly the pair asked for.
+bool StandardMode(DWORD src, DWORD dest, SDL_BlendMode& mode) {
+    if (src == D3DBLEND_ONE && dest == D3DBLEND_ZERO) {
+        mode = SDL_BLENDMODE_NONE;
+    } else if (src == D3DBLEND_SRCALPHA && dest == D3DBLEND_INVSRCALPHA) {
+        mode = SDL_BLENDMODE_BLEND;
+    } else if (src == D3DBLEND_SRCALPHA && dest == D3DBLEND_ONE) {
+        mode = SDL_BLENDMODE_ADD;
+    } else if (src == D3DBLEND_ZERO && dest == D3DBLEND_SRCCOLOR) {
+        mode = SDL_BLENDMODE_MOD;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Where the renderer has no custom modes (the software one), the nearest built-in one.
+SDL_BlendMode NearestMode(DWORD dest) {
+    if (dest == D3DBLEND_ONE) {
+        return SDL_BLENDMODE_ADD;
+    }
+    return dest == D3DBLEND_ZERO ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+}
+
+SDL_ScaleMode ScaleModeOf(DWORD filter) {
+    switch (filter) {
+    case D3DTEXF_LINEAR: return SDL_ScaleModeLinear;
+    case D3DTEXF_ANISOTROPIC: return SDL_ScaleModeBest;
+    default: return SDL_ScaleModeNearest;
+    }
+}
+
+class SdlBackend final : public RenderBackend {
+public:
+    SdlBackend(HWND window, SDL_Window* sdl_window, SDL_Renderer* renderer, SDL_Texture* back_buffer,
+               int width, int height)
+        : window_(window), sdl_window_(sdl_window), renderer_(renderer), back_buffer_(back_buffer),
+          width_(width), height_(height) {}
+
+    ~SdlBackend() override {
+        if (!Alive()) {
+            return;  // destroying the window took the renderer and its textures with it
+        }
+        for (auto& [id, texture] : textures_) {
+            SDL_DestroyTexture(texture.sdl);
+        }
+        SDL_DestroyTexture(back_buffer_);
+        SDL_DestroyRenderer(renderer_);
+    }
+
+    int CreateTexture(int width, int height) override {
+        if (!Alive()) {
+            return 0;
+        }
+        SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                                 SDL_TEXTUREACCESS_STREAMING, width, height);
+        if (texture == nullptr) {
+            return 0;
+        }
+        textures_[++last_id_] = Entry{texture, width, height, SDL_BLENDMODE_INVALID, SDL_ScaleModeNearest};
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+        return last_id_;
+    }
+
+    void DestroyTexture(int id) override {
+        auto it = textures_.find(id);
+        if (it != textures_.end()) {
+            if (Alive()) {
+                SDL_DestroyTexture(it->second.sdl);
+            }
+            textures_.erase(it);
+        }
+    }
+
+    void UploadTexture(int id, const std::uint32_t* argb) override {
+        auto it = textures_.find(id);
+        if (it != textures_.end() && Alive()) {
+            SDL_UpdateTexture(it->second.sdl, nullptr, argb, it->second.width * 4);
+        }
+    }
+
+    void Clear(std::uint32_t argb) override {
+        if (!Alive()) {
+            return;
+        }
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, (argb >> 16) & 255, (argb >> 8) & 255, argb & 255, argb >> 24);
+        SDL_RenderClear(renderer_);
+    }
+
+    void Draw(int texture_id, const std::vector<DrawVertex>& vertices, const std::vector<int>& indices,
+              const DrawState& state) override {
+        if (vertices.empty() || indices.empty() || !Alive()) {
+            return;
+        }
+        SDL_Texture* texture = nullptr;
+        auto it = textures_.find(texture_id);
+        if (it != textures_.end()) {
+            Entry& entry = it->second;
+            texture = entry.sdl;
+            SetBlend(entry, state);
+            const SDL_ScaleMode scale = ScaleModeOf(state.filter);
+            if (scale != entry.scale) {
+                entry.scale = scale;
+                SDL_SetTextureScaleMode(texture, scale);
+            }
+        }
+        colours_.resize(vertices.size());
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            const std::uint32_t c = vertices[i].argb;
+            colours_[i] = SDL_Color{static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
+                                    static_cast<Uint8>(c), static_cast<Uint8>(c >> 24)};
+        }
+        const int stride = static_cast<int>(sizeof(DrawVertex));
+        SDL_RenderGeometryRaw(renderer_, texture, &vertices[0].x, stride, colours_.data(),
+                              static_cast<int>(sizeof(SDL_Color)), &vertices[0].u, stride,
+                              static_cast<int>(vertices.size()), indices.data(),
+                              static_cast<int>(indices.size()), 4);
+    }
+
+    void Present() override {
+        if (!Alive()) {
+            return;
+        }
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        int out_w = 0;
+        int out_h = 0;
+        SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+        // Full screen keeps the picture's shape, centred with bars.
+        SDL_Rect dest{0, 0, out_w, out_h};
+        if (out_w * height_ > out_h * width_) {
+            dest.w = out_h * width_ / height_;
+            dest.x = (out_w - dest.w) / 2;
+        } else {
+            dest.h = out_w * height_ / width_;
+            dest.y = (out_h - dest.h) / 2;
+        }
+        SDL_RenderCopy(renderer_, back_buffer_, nullptr, &dest);
+        SDL_RenderPresent(renderer_);
+        SDL_SetRenderTarget(renderer_, back_buffer_);
+    }
+
+    bool ReadBackBuffer(std::vector<std::uint32_t>& pixels, int& width, int& height) override {
+        if (!Alive()) {
+            return false;
+        }
+        pixels.assign(static_cast<std::size_t>(width_) * height_, 0);
+        width = width_;
+        height = height_;
+        return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                                    width_ * 4) == 0;
+    }
+
+private:
+    struct Entry {
+        SDL_Texture* sdl;
+        int width;
+        int height;
+        SDL_BlendMode blend;
+        SDL_ScaleMode scale;
+    };
+
+    bool Alive() const { return SdlWindowOf(window_) == sdl_window_; }
+
+    void SetBlend(Entry& entry, const DrawState& state) {
+        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+        if (state.blend_enabled && !StandardMode(state.src_blend, state.dest_blend, mode)) {
+            mode = SDL_ComposeCustomBlendMode(FactorOf(state.src_blend), FactorOf(state.dest_blend),
+                                              SDL_BLENDOPERATION_ADD, FactorOf(state.src_blend),
+                                              FactorOf(state.dest_blend), SDL_BLENDOPERATION_ADD);
+        }
+        if (mode == entry.blend) {
+            return;
+        }
+        if (SDL_SetTextureBlendMode(entry.sdl, mode) != 0) {
+            mode = NearestMode(state.dest_blend);
+            SDL_SetTextureBlendMode(entry.sdl, mode);
+        }
+        entry.blend = mode;
+    }
+
+    HWND window_;
+    SDL_Window* sdl_window_;
+    SDL_Renderer* renderer_;
+    SDL_Texture* back_buffer_;
+    int width_;
+    int height_;
+    int last_id_ = 0;
+    std::unordered_map<int, Entry> textures_;
+    std::vector<SDL_Color> colours_;
+};
+
+}  // namespace
+
+std::unique_ptr<RenderBackend> CreateSdlBackend(HWND window, int width, int height, bool windowed,
+                                                bool accelerated) {
+    SDL_Window* sdl_window = SdlWindowOf(window);
+    if (sdl_window == nullptr) {
+        return nullptr;
+    }
+    const Uint32 flags = (accelerated ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE) |
+                         SDL_RENDERER_TARGETTEXTURE;
+    SDL_Renderer* renderer = SDL_CreateRenderer(sdl_window, -1, flags);
+    if (renderer == nullptr) {
+        return nullptr;
+    }
+    SDL_Texture* back_buffer = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                 SDL_TEXTUREACCESS_TARGET, width, height);
+    if (back_buffer == nullptr || SDL_SetRenderTarget(renderer, back_buffer) != 0) {
+        if (back_buffer != nullptr) {
+            SDL_DestroyTexture(back_buffer);
+        }
+        SDL_DestroyRenderer(renderer);
+        return nullptr;
+    }
+    if (!windowed) {
+        SDL_SetWindowFullscreen(sdl_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    return std::make_unique<SdlBackend>(window, sdl_window, renderer, back_buffer, width, height);
+}
+
+}  // namespace sorine::platform
