@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/src/sdl/keyboard.h"
 #include "platform/src/sdl/window_internal.h"
 #include "platform/testing_video.h"
 
@@ -25,33 +26,6 @@ Queue& GetQueue() {
 }
 
 DWORD Now() { return SDL_WasInit(SDL_INIT_TIMER) != 0 ? SDL_GetTicks() : 0; }
-
-WPARAM VirtualKeyOf(SDL_Keycode key) {
-    if (key >= SDLK_a && key <= SDLK_z) {
-        return static_cast<WPARAM>('A' + (key - SDLK_a));
-    }
-    if (key >= SDLK_0 && key <= SDLK_9) {
-        return static_cast<WPARAM>('0' + (key - SDLK_0));
-    }
-    if (key >= SDLK_F1 && key <= SDLK_F12) {
-        return static_cast<WPARAM>(0x70 + (key - SDLK_F1));
-    }
-    switch (key) {
-    case SDLK_ESCAPE: return 0x1B;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return 0x0D;
-    case SDLK_SPACE: return 0x20;
-    case SDLK_BACKSPACE: return 0x08;
-    case SDLK_TAB: return 0x09;
-    case SDLK_LEFT: return 0x25;
-    case SDLK_UP: return 0x26;
-    case SDLK_RIGHT: return 0x27;
-    case SDLK_DOWN: return 0x28;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return 0x10;
-    case SDLK_LCTRL: case SDLK_RCTRL: return 0x11;
-    case SDLK_LALT: case SDLK_RALT: return 0x12;
-    default: return 0;
-    }
-}
 
 void PushInput(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (window == nullptr) {
@@ -99,7 +73,7 @@ void TranslateEvent(const SDL_Event& event) {
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-        const WPARAM vk = VirtualKeyOf(event.key.keysym.sym);
+        const auto vk = static_cast<WPARAM>(VirtualKeyFromScancode(event.key.keysym.scancode));
         if (vk == 0) {
             break;
         }
