@@ -105,6 +105,7 @@ TEST_F(SceneManagerTest, DestroyedScenesLeaveTheManager) {
 }
 
 TEST_F(SceneManagerTest, InactiveWindowFreezesTheInputs) {
+    sorine::testing::SetPad(7, {});  // injected pads: the probe finds none
     CInputSystem inputs;
     CInputDevice* device = CInputSystem::GetDevice(0);
     device->Configure(nullptr, INPUT_MODE_KEYBOARD);
