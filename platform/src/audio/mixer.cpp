@@ -46,6 +46,7 @@ float Voice::GainOf(LONG centibels) {
 }
 
 void Voice::Play(bool looping) {
+    std::lock_guard<std::mutex> signal_lock(mixer_.signal_mutex_);
     std::vector<HANDLE> fired;
     {
         std::lock_guard<std::mutex> lock(mixer_.mutex_);
@@ -61,6 +62,7 @@ void Voice::Play(bool looping) {
 }
 
 void Voice::Stop() {
+    std::lock_guard<std::mutex> signal_lock(mixer_.signal_mutex_);
     std::vector<HANDLE> fired;
     {
         std::lock_guard<std::mutex> lock(mixer_.mutex_);
@@ -106,6 +108,7 @@ LONG Voice::Volume() const {
 }
 
 bool Voice::SetNotifications(std::vector<Notification> notifications) {
+    std::lock_guard<std::mutex> signal_lock(mixer_.signal_mutex_);
     std::lock_guard<std::mutex> lock(mixer_.mutex_);
     if (playing_) {
         return false;
@@ -218,6 +221,7 @@ void Mixer::Register(Voice* voice) {
 }
 
 void Mixer::Unregister(Voice* voice) {
+    std::lock_guard<std::mutex> signal_lock(signal_mutex_);
     std::lock_guard<std::mutex> lock(mutex_);
     voices_.erase(std::remove(voices_.begin(), voices_.end(), voice), voices_.end());
 }
@@ -229,7 +233,7 @@ void Mixer::Signal(const std::vector<HANDLE>& events) {
 }
 
 void Mixer::Mix(std::int16_t* out, std::size_t frames) {
-    std::lock_guard<std::mutex> mix_lock(mix_mutex_);
+    std::lock_guard<std::mutex> signal_lock(signal_mutex_);
     acc_.assign(frames * kOutputChannels, 0.0f);
     fired_.clear();
     {

@@ -104,9 +104,12 @@ private:
     void Unregister(Voice* voice);
     static void Signal(const std::vector<HANDLE>& events);
 
-    // mix_mutex_ serialises whole Mix calls and guards the scratch space; mutex_ guards the
-    // voices and is never held while an event is signalled. Order: mix_mutex_, then mutex_.
-    std::mutex mix_mutex_;
+    // signal_mutex_ is held across a whole mix, the signalling included, and by every call
+    // that can end a voice's notifications (Play, Stop, new positions, release): once one of
+    // those returns, a mix in flight can no longer signal an event it had collected. It also
+    // guards the scratch space. mutex_ guards the voices and is never held while an event is
+    // signalled. Order: signal_mutex_, then mutex_.
+    std::mutex signal_mutex_;
     std::vector<float> acc_;
     std::vector<HANDLE> fired_;
     mutable std::mutex mutex_;
