@@ -190,6 +190,38 @@ void DeleteCriticalSection(LPCRITICAL_SECTION section);
 void EnterCriticalSection(LPCRITICAL_SECTION section);
 void LeaveCriticalSection(LPCRITICAL_SECTION section);
 
+// --- system ------------------------------------------------------------------------------
+
+constexpr DWORD VER_PLATFORM_WIN32_NT = 2;
+
+struct OSVERSIONINFOA {
+    DWORD dwOSVersionInfoSize;
+    DWORD dwMajorVersion;
+    DWORD dwMinorVersion;
+    DWORD dwBuildNumber;
+    DWORD dwPlatformId;
+    CHAR szCSDVersion[128];
+};
+using LPOSVERSIONINFOA = OSVERSIONINFOA*;
+
+// The host kernel's version (platform "NT"); the service-pack text is the system's name.
+BOOL GetVersionExA(LPOSVERSIONINFOA info);
+
+// Sizes as a 32-bit program sees them: capped at 0xFFFFFFFF.
+struct MEMORYSTATUS {
+    DWORD dwLength;
+    DWORD dwMemoryLoad;
+    DWORD dwTotalPhys;
+    DWORD dwAvailPhys;
+    DWORD dwTotalPageFile;
+    DWORD dwAvailPageFile;
+    DWORD dwTotalVirtual;
+    DWORD dwAvailVirtual;
+};
+using LPMEMORYSTATUS = MEMORYSTATUS*;
+
+void GlobalMemoryStatus(LPMEMORYSTATUS status);
+
 // --- strings ------------------------------------------------------------------------------
 
 constexpr LCID LOCALE_USER_DEFAULT = 0x0400;

@@ -50,3 +50,21 @@ TEST(Wsprintf, FormatsAndCutsAt1024) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SystemReport, VersionAndMemoryAnswer) {
+    OSVERSIONINFOA info{};
+    EXPECT_FALSE(GetVersionExA(&info));  // the size field must be filled in
+    info.dwOSVersionInfoSize = sizeof info;
+    ASSERT_TRUE(GetVersionExA(&info));
+    EXPECT_GT(info.dwMajorVersion, 0u);
+    EXPECT_EQ(info.dwPlatformId, VER_PLATFORM_WIN32_NT);
+    EXPECT_LT(std::string(info.szCSDVersion).size(), sizeof info.szCSDVersion);
+    MEMORYSTATUS memory{};
+    GlobalMemoryStatus(&memory);
+    EXPECT_GT(memory.dwTotalPhys, 0u);
+    EXPECT_LE(memory.dwAvailPhys, memory.dwTotalPhys);
+}
+
+}  // namespace
