@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/engine/game_window.h"
 #include "game/engine/input_device.h"
 #include "game/engine/scene.h"
 
@@ -14,13 +15,11 @@ std::vector<CScene*>& Scenes() {
 }
 
 CScene* g_current = nullptr;
-sorine::SceneManagerHooks g_hooks;
-
-bool WindowIsActive() { return g_hooks.window_active == nullptr || g_hooks.window_active(); }
+void (*g_release_resources)() = nullptr;
 
 void ReleaseCachedResources() {
-    if (g_hooks.release_resources != nullptr) {
-        g_hooks.release_resources();
+    if (g_release_resources != nullptr) {
+        g_release_resources();
     }
 }
 
@@ -65,7 +64,7 @@ std::int32_t CSceneManager::Tick() {
     }
     const std::int32_t own_id = g_current->GetId();
     // An inactive window keeps the game running with the inputs frozen at their last state.
-    if (WindowIsActive()) {
+    if (WindowActive != 0) {
         CInputSystem::UpdateAll();
     }
     const std::int32_t next_id = g_current->Run();
@@ -95,6 +94,6 @@ CScene* CSceneManager::GetCurrent() { return g_current; }
 
 namespace sorine {
 
-void SetSceneManagerHooks(const SceneManagerHooks& hooks) { g_hooks = hooks; }
+void SetReleaseResourcesHook(void (*release_all)()) { g_release_resources = release_all; }
 
 }  // namespace sorine

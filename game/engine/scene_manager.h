@@ -23,12 +23,8 @@ public:
 
 namespace sorine {
 
-// The window's activity flag and the resource cache sit beside the manager in the engine and
-// install themselves here; without them the window counts as active and there is no cache.
-struct SceneManagerHooks {
-    bool (*window_active)() = nullptr;
-    void (*release_resources)() = nullptr;
-};
-void SetSceneManagerHooks(const SceneManagerHooks& hooks);
+// The resource cache installs the routine that empties it at a scene switch; until it does
+// there is nothing to empty.
+void SetReleaseResourcesHook(void (*release_all)());
 
 }  // namespace sorine

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/engine/game_window.h"
 #include "game/engine/input_device.h"
 #include "game/engine/scene.h"
 #include "platform/testing.h"
@@ -12,7 +13,6 @@
 namespace {
 
 std::string g_events;
-bool g_window_active = true;
 
 class ScriptedScene : public CScene {
 public:
@@ -33,11 +33,13 @@ class SceneManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_events.clear();
-        g_window_active = true;
-        sorine::SetSceneManagerHooks({[] { return g_window_active; },
-                                      [] { g_events += "C"; }});
+        WindowActive = 1;
+        sorine::SetReleaseResourcesHook([] { g_events += "C"; });
     }
-    void TearDown() override { sorine::SetSceneManagerHooks({}); }
+    void TearDown() override {
+        sorine::SetReleaseResourcesHook(nullptr);
+        WindowActive = 0;
+    }
 };
 
 TEST_F(SceneManagerTest, SwitchingRules) {
@@ -116,14 +118,14 @@ TEST_F(SceneManagerTest, InactiveWindowFreezesTheInputs) {
     sorine::testing::SetKeyDown('Z', true);
     CSceneManager::Tick();
     EXPECT_TRUE(device->Held(BUTTON_SHOT));
-    g_window_active = false;
+    WindowActive = 0;  // WM_ACTIVATE with wparam 0
     sorine::testing::SetKeyDown('Z', false);
     sorine::testing::SetKeyDown('X', true);
     CSceneManager::Tick();
     CSceneManager::Tick();
     EXPECT_TRUE(device->Held(BUTTON_SHOT));  // still held as when focus was lost
     EXPECT_FALSE(device->Held(BUTTON_BOMB));  // and no new presses
-    g_window_active = true;
+    WindowActive = 1;
     CSceneManager::Tick();
     EXPECT_FALSE(device->Held(BUTTON_SHOT));
     EXPECT_TRUE(device->Pressed(BUTTON_BOMB));
