@@ -26,17 +26,17 @@ struct Settings {
 Settings g_settings;
 
 // The settings' own volume store, used until the resource cache installs its accessors.
-struct OwnVolumes {
-    static std::int32_t Clamp(std::int32_t v) { return std::clamp(v, 0, 100); }
-    static inline std::int32_t music = 20;
-    static inline std::int32_t effect = 100;
-    static inline std::int32_t voice = 100;
-};
+std::int32_t g_own_music = 20;
+std::int32_t g_own_effect = 100;
+std::int32_t g_own_voice = 100;
 
 sorine::VolumeAccessors g_volumes = {
-    [] { return OwnVolumes::music; },  [](std::int32_t v) { OwnVolumes::music = OwnVolumes::Clamp(v); },
-    [] { return OwnVolumes::effect; }, [](std::int32_t v) { OwnVolumes::effect = OwnVolumes::Clamp(v); },
-    [] { return OwnVolumes::voice; },  [](std::int32_t v) { OwnVolumes::voice = OwnVolumes::Clamp(v); },
+    [] { return g_own_music; },
+    [](std::int32_t v) { g_own_music = std::clamp(v, 0, 100); },
+    [] { return g_own_effect; },
+    [](std::int32_t v) { g_own_effect = std::clamp(v, 0, 100); },
+    [] { return g_own_voice; },
+    [](std::int32_t v) { g_own_voice = std::clamp(v, 0, 100); },
 };
 
 std::string SettingsPath() { return CModulePath().Join("syscfg.dat"); }

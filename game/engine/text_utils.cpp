@@ -6,7 +6,9 @@ std::uint16_t ReadSjisCode(const unsigned char* bytes) {
     return static_cast<std::uint16_t>(bytes[0] * 256 + bytes[1]);
 }
 
-bool IsSjisLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFE); }
+bool IsSjisLeadByte(unsigned char b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFE);
+}
 
 bool IsNumberChar(unsigned char b) { return b == '-' || b == '.' || (b >= '0' && b <= '9'); }
 

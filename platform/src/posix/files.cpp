@@ -89,7 +89,8 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD /*share*/, LPSECURITY_ATTRIB
     return AddHandle(std::make_shared<FileObject>(fd));
 }
 
-BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD to_read, LPDWORD read, LPOVERLAPPED /*overlapped*/) {
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD to_read, LPDWORD read,
+              LPOVERLAPPED /*overlapped*/) {
     if (read != nullptr) {
         *read = 0;
     }

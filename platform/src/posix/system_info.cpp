@@ -39,12 +39,20 @@ BOOL GetVersionExA(LPOSVERSIONINFOA info) {
     }
     utsname name{};
     ::uname(&name);
-    char* rest = nullptr;
-    info->dwMajorVersion = static_cast<DWORD>(std::strtoul(name.release, &rest, 10));
-    info->dwMinorVersion =
-        (rest != nullptr && *rest == '.') ? static_cast<DWORD>(std::strtoul(rest + 1, &rest, 10)) : 0;
-    info->dwBuildNumber =
-        (rest != nullptr && *rest == '.') ? static_cast<DWORD>(std::strtoul(rest + 1, nullptr, 10)) : 0;
+    // "6.1.0-18-amd64": major, minor, build.
+    DWORD parts[3] = {};
+    const char* p = name.release;
+    for (DWORD& part : parts) {
+        char* end = nullptr;
+        part = static_cast<DWORD>(std::strtoul(p, &end, 10));
+        if (end == p || *end != '.') {
+            break;
+        }
+        p = end + 1;
+    }
+    info->dwMajorVersion = parts[0];
+    info->dwMinorVersion = parts[1];
+    info->dwBuildNumber = parts[2];
     info->dwPlatformId = VER_PLATFORM_WIN32_NT;
     std::string text = sorine::platform::Utf8ToCp932(OsName());
     std::memset(info->szCSDVersion, 0, sizeof info->szCSDVersion);
