@@ -14,6 +14,9 @@ void UseVirtualClock(bool on);
 void SetVirtualTime(DWORD ms);
 void AdvanceVirtualTime(DWORD ms);
 
+// CreateThread fails (no thread, ERROR_NOT_ENOUGH_MEMORY) while set.
+void SetCreateThreadFails(bool fails);
+
 // The program folder that GetModuleFileNameA reports (a host path such as "/tmp/x"); an
 // empty string goes back to the folder of the running executable.
 void SetProgramFolder(const std::string& host_folder);

@@ -100,6 +100,25 @@ TEST_F(StreamingSound, ReleaseEndsTheFeederAndFreesTheBuffer) {
     }
 }
 
+TEST_F(StreamingSound, AFailedThreadStartDoesNotHangTheStop) {
+    WriteOgg("bgm/long.ogg", Sweep(2.5, Stereo44()), Stereo44());
+    testing::SetCreateThreadFails(true);
+    auto music = std::make_unique<CStreamingSound>();
+    // Its result is not examined: the music plays its first seconds without a feeder.
+    EXPECT_TRUE(music->Play(GamePath("bgm\\long.ogg")));
+    testing::SetCreateThreadFails(false);
+    if (music->IsRunning()) {
+        music.release();  // stopping it would wait forever for a thread that never was
+        FAIL() << "marked running without a thread";
+    }
+    EXPECT_FALSE(music->KeepRunning());
+    EXPECT_TRUE(music->IsPlaying());
+    music->Stop();
+    EXPECT_FALSE(music->IsPlaying());
+    music.reset();
+    EXPECT_EQ(testing::SoundBufferCount(), 0u);
+}
+
 TEST_F(StreamingSound, AMissingFileStaysSilent) {
     CStreamingSound music;
     EXPECT_FALSE(music.Play(GamePath("bgm\\none.ogg")));

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/src/posix/kernel_object.h"
+#include "platform/testing_kernel.h"
 #include "platform/win_kernel.h"
 
 namespace sorine::platform {
@@ -91,6 +92,8 @@ std::recursive_mutex& MutexOf(LPCRITICAL_SECTION section) {
 static_assert(sizeof(std::recursive_mutex) <= sizeof(CRITICAL_SECTION::storage));
 static_assert(alignof(std::recursive_mutex) <= alignof(CRITICAL_SECTION));
 
+std::atomic<bool> g_create_thread_fails{false};
+
 }  // namespace
 }  // namespace sorine::platform
 
@@ -101,6 +104,10 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES /*security*/, SIZE_T /*stack_size*/,
                     LPDWORD thread_id) {
     if (start == nullptr || flags != 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (g_create_thread_fails.load()) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
     auto state = std::make_shared<ThreadState>();
@@ -185,3 +192,5 @@ void DeleteCriticalSection(LPCRITICAL_SECTION section) {
 void EnterCriticalSection(LPCRITICAL_SECTION section) { MutexOf(section).lock(); }
 
 void LeaveCriticalSection(LPCRITICAL_SECTION section) { MutexOf(section).unlock(); }
+
+void sorine::testing::SetCreateThreadFails(bool fails) { g_create_thread_fails.store(fails); }
