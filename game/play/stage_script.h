@@ -41,7 +41,8 @@ public:
     bool Load(const std::string& name);
     bool LoadPack(const std::string& name);
     bool LoadText();
-    // Appends the events of `category` in script order; they stay owned by the script.
+    // Appends the events of `category` in script order; they stay owned by the script. The
+    // end marker of a pack entry is never selected.
     void Select(std::uint32_t category, std::vector<StageEvent*>& out) const;
     static bool IsNumber(const std::string& text);
 

@@ -339,10 +339,15 @@ TEST_F(StageScriptFiles, LoadsAPackEntryByKeyAndSelectsByCategory) {
     ASSERT_EQ(enemies.size(), 2u);
     EXPECT_EQ(enemies[0]->value[0], 103.0f);
     EXPECT_EQ(enemies[1]->value[0], 6.0f);
-    std::vector<StageEvent*> ends;
-    script.Select(STAGE_CAT_END, ends);
-    EXPECT_EQ(ends.size(), 1u);
-    EXPECT_EQ(&script.EventAt(4), ends[0]);
+    EXPECT_EQ(script.EventAt(4).category, STAGE_CAT_END);
+    for (std::uint32_t category : {STAGE_CAT_N, STAGE_CAT_ENEMY, STAGE_CAT_TRIGGER, STAGE_CAT_CLOUDS,
+                                   STAGE_CAT_LAYER, STAGE_CAT_UNSET, STAGE_CAT_END}) {
+        std::vector<StageEvent*> selected;
+        script.Select(category, selected);
+        for (const StageEvent* e : selected) {
+            EXPECT_NE(e, &script.EventAt(4)) << category;
+        }
+    }
 
     // A second load appends; a failed one leaves the list as it was.
     ASSERT_TRUE(script.Load("odra"));
