@@ -114,6 +114,8 @@ TEST_F(EnemyRosterTest, SpawnsEveryEnemyEventInOrderWithOneKindPerType) {
     AddEnemy(5, 11);
     AddEnemy(1, 12);
     AddEnemy(SPAWN_ENEMY01C, 13);  // loaded, never spawned here
+    AddEnemy(SPAWN_ENEMY01D, 14);
+    AddEnemy(SPAWN_ENEMY01D, 15);
     auto trigger = std::make_unique<StageEvent>();
     trigger->category = STAGE_CAT_TRIGGER;
     trigger->value[0] = 7;
@@ -122,7 +124,7 @@ TEST_F(EnemyRosterTest, SpawnsEveryEnemyEventInOrderWithOneKindPerType) {
     ASSERT_TRUE(roster.Init());
     EXPECT_TRUE(roster.SpawnStageEnemies(&script_));
     EXPECT_EQ(g_log, (std::vector<std::string>{"1 load", "1 spawn 10", "5 load", "5 spawn 11",
-                                               "1 spawn 12", "201 load"}));
+                                               "1 spawn 12", "201 load", "202 load"}));
 }
 
 TEST_F(EnemyRosterTest, DispatchStopsAtTheFirstFailure) {
