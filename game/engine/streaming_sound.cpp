@@ -151,9 +151,7 @@ void CStreamingSound::Stop() {
     if (event_ != nullptr) {
         RequestEnd();
         SetEvent(event_);
-        while (IsRunning()) {
-            Sleep(1);
-        }
+        AwaitEnd(1);
     }
     if (IsPlaying()) {
         buffer_->Stop();

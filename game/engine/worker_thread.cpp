@@ -29,14 +29,22 @@ void CWorkerThread::Stop() {
         return;
     }
     RequestEnd();
-    while (IsRunning()) {
-        Sleep(10);
-    }
+    AwaitEnd(10);
     // The flag is the body's last word; waiting for the thread itself leaves none behind.
     WaitForSingleObject(thread_, INFINITE);
     CloseHandle(thread_);
     thread_ = nullptr;
     thread_id_ = 0;
+}
+
+void CWorkerThread::AwaitEnd(DWORD poll_ms) const {
+    while (IsRunning()) {
+        if (thread_ == nullptr) {
+            Sleep(poll_ms);
+        } else {
+            WaitForSingleObject(thread_, poll_ms);
+        }
+    }
 }
 
 DWORD CWorkerThread::ThreadProc(LPVOID parameter) {

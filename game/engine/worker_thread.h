@@ -26,6 +26,10 @@ protected:
     // The thread body's last word: the stopping side may free the object once it sees this.
     void MarkEnded() { running_.store(false, std::memory_order_release); }
     void RequestEnd() { keep_running_.store(false, std::memory_order_release); }
+    // Polls every `poll_ms` until the body has ended. Each poll waits on the thread itself, so
+    // it returns as soon as the thread ends and never moves the tests' virtual clock (which
+    // Sleep would).
+    void AwaitEnd(DWORD poll_ms) const;
 
 private:
     static DWORD ThreadProc(LPVOID parameter);

@@ -100,6 +100,20 @@ TEST_F(StreamingSound, ReleaseEndsTheFeederAndFreesTheBuffer) {
     }
 }
 
+TEST_F(StreamingSound, StoppingLeavesTheVirtualClockAlone) {
+    WriteOgg("bgm/long.ogg", Sweep(2.5, Stereo44()), Stereo44());
+    testing::UseVirtualClock(true);
+    testing::SetVirtualTime(5000);
+    {
+        CStreamingSound music;
+        ASSERT_TRUE(music.Play(GamePath("bgm\\long.ogg")));
+        ASSERT_TRUE(WaitForRefills(music, 1));
+    }
+    // Scene tests count frames on this clock; a scene switch releasing music must not move it.
+    EXPECT_EQ(timeGetTime(), 5000u);
+    testing::UseVirtualClock(false);
+}
+
 TEST_F(StreamingSound, AFailedThreadStartDoesNotHangTheStop) {
     WriteOgg("bgm/long.ogg", Sweep(2.5, Stereo44()), Stereo44());
     testing::SetCreateThreadFails(true);
