@@ -9,9 +9,10 @@
 
 namespace {
 
+// Never destroyed, so a scene that outlives static destruction can still unregister.
 std::vector<CScene*>& Scenes() {
-    static std::vector<CScene*> scenes;
-    return scenes;
+    static auto* scenes = new std::vector<CScene*>;
+    return *scenes;
 }
 
 CScene* g_current = nullptr;
