@@ -239,9 +239,18 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
         return FALSE;
     }
     if ((flags & MOVEFILE_REPLACE_EXISTING) == 0) {
-        if (::renameat2(AT_FDCWD, host_from->c_str(), AT_FDCWD, host_to->c_str(),
-                        RENAME_NOREPLACE) != 0) {
-            SetLastErrorFromErrno(errno == EEXIST ? EEXIST : errno);
+        int r = ::renameat2(AT_FDCWD, host_from->c_str(), AT_FDCWD, host_to->c_str(),
+                            RENAME_NOREPLACE);
+        // File systems without the no-replace rename get a check, then a plain rename.
+        if (r != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            if (::access(host_to->c_str(), F_OK) == 0) {
+                errno = EEXIST;
+            } else {
+                r = ::rename(host_from->c_str(), host_to->c_str());
+            }
+        }
+        if (r != 0) {
+            SetLastErrorFromErrno(errno);
             return FALSE;
         }
         return TRUE;
