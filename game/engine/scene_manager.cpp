@@ -5,6 +5,7 @@
 
 #include "game/engine/game_window.h"
 #include "game/engine/input_device.h"
+#include "game/engine/resource_cache.h"
 #include "game/engine/scene.h"
 
 namespace {
@@ -16,13 +17,6 @@ std::vector<CScene*>& Scenes() {
 }
 
 CScene* g_current = nullptr;
-void (*g_release_resources)() = nullptr;
-
-void ReleaseCachedResources() {
-    if (g_release_resources != nullptr) {
-        g_release_resources();
-    }
-}
 
 CScene* FindScene(std::int32_t id) {
     for (CScene* scene : Scenes()) {
@@ -80,7 +74,7 @@ std::int32_t CSceneManager::Tick() {
     if (next_id == own_id) {
         return 1;
     }
-    ReleaseCachedResources();
+    CResourceCache::ReleaseAll();  // every scene loads again what it needs
     g_current->Release();
     CScene* next = FindScene(next_id);
     if (next == nullptr) {
@@ -92,9 +86,3 @@ std::int32_t CSceneManager::Tick() {
 }
 
 CScene* CSceneManager::GetCurrent() { return g_current; }
-
-namespace sorine {
-
-void SetReleaseResourcesHook(void (*release_all)()) { g_release_resources = release_all; }
-
-}  // namespace sorine

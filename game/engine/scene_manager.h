@@ -20,11 +20,3 @@ public:
 
     static CScene* GetCurrent();
 };
-
-namespace sorine {
-
-// The resource cache installs the routine that empties it at a scene switch; until it does
-// there is nothing to empty.
-void SetReleaseResourcesHook(void (*release_all)());
-
-}  // namespace sorine

@@ -6,6 +6,7 @@
 
 #include "game/engine/atomic_file.h"
 #include "game/engine/module_path.h"
+#include "game/engine/resource_cache.h"
 #include "platform/win32.h"
 
 namespace {
@@ -24,20 +25,6 @@ struct Settings {
     bool practice = false;
 };
 Settings g_settings;
-
-// The settings' own volume store, used until the resource cache installs its accessors.
-std::int32_t g_own_music = 20;
-std::int32_t g_own_effect = 100;
-std::int32_t g_own_voice = 100;
-
-sorine::VolumeAccessors g_volumes = {
-    [] { return g_own_music; },
-    [](std::int32_t v) { g_own_music = std::clamp(v, 0, 100); },
-    [] { return g_own_effect; },
-    [](std::int32_t v) { g_own_effect = std::clamp(v, 0, 100); },
-    [] { return g_own_voice; },
-    [](std::int32_t v) { g_own_voice = std::clamp(v, 0, 100); },
-};
 
 std::string SettingsPath() { return CModulePath().Join("syscfg.dat"); }
 
@@ -86,13 +73,13 @@ void CSystemSettings::Load() {
         g_settings.continues = std::clamp(v, 0, 9);
     }
     if (file.Read(v)) {
-        g_volumes.set_music(v);
+        CResourceCache::SetMusicVolume(v);
     }
     if (file.Read(v)) {
-        g_volumes.set_effect(v);
+        CResourceCache::SetEffectVolume(v);
     }
     if (file.Read(v)) {
-        g_volumes.set_voice(v);
+        CResourceCache::SetVoiceVolume(v);
     }
     for (std::uint8_t& reached : g_settings.stage_reached) {
         file.Read(reached);
@@ -109,9 +96,9 @@ void CSystemSettings::Save() {
     Put(bytes, at, g_settings.hit_marker);
     Put(bytes, at, g_settings.cut_in);
     Put(bytes, at, g_settings.continues);
-    Put(bytes, at, g_volumes.get_music());
-    Put(bytes, at, g_volumes.get_effect());
-    Put(bytes, at, g_volumes.get_voice());
+    Put<std::int32_t>(bytes, at, CResourceCache::GetMusicVolume());
+    Put<std::int32_t>(bytes, at, CResourceCache::GetEffectVolume());
+    Put<std::int32_t>(bytes, at, CResourceCache::GetVoiceVolume());
     for (std::uint8_t reached : g_settings.stage_reached) {
         Put(bytes, at, reached);
     }
@@ -121,9 +108,9 @@ void CSystemSettings::Save() {
 
 void CSystemSettings::Reset() {
     g_settings = Settings{};
-    g_volumes.set_music(20);
-    g_volumes.set_effect(100);
-    g_volumes.set_voice(100);
+    CResourceCache::SetMusicVolume(20);
+    CResourceCache::SetEffectVolume(100);
+    CResourceCache::SetVoiceVolume(100);
 }
 
 std::int32_t CSystemSettings::GetLevel() { return g_settings.level; }
@@ -152,9 +139,3 @@ std::int32_t CSystemSettings::GetCharacter() { return g_settings.character; }
 void CSystemSettings::SetCharacter(std::int32_t character) { g_settings.character = character; }
 bool CSystemSettings::IsPracticeMode() { return g_settings.practice; }
 void CSystemSettings::SetPracticeMode(bool on) { g_settings.practice = on; }
-
-namespace sorine {
-
-void SetVolumeAccessors(const VolumeAccessors& accessors) { g_volumes = accessors; }
-
-}  // namespace sorine

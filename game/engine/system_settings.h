@@ -1,6 +1,7 @@
 // The settings the game keeps for itself in syscfg.dat (difficulty, display flags, continues,
 // volumes, reached stages, high score) and the choices of the current run that are not saved
 // (start stage, character, practice flag). All static; setters store what they are given.
+// The three volumes are the resource cache's; the file is read into and written from it.
 #pragma once
 
 #include <cstdint>
@@ -44,20 +45,3 @@ public:
     static bool IsPracticeMode();
     static void SetPracticeMode(bool on);
 };
-
-namespace sorine {
-
-// The three volumes (0..100) live in the resource cache, which installs its accessors here.
-// Until it does, the settings keep them in a store of their own with the same clamping and
-// defaults (music 20, effects 100, voices 100).
-struct VolumeAccessors {
-    std::int32_t (*get_music)();
-    void (*set_music)(std::int32_t);
-    std::int32_t (*get_effect)();
-    void (*set_effect)(std::int32_t);
-    std::int32_t (*get_voice)();
-    void (*set_voice)(std::int32_t);
-};
-void SetVolumeAccessors(const VolumeAccessors& accessors);
-
-}  // namespace sorine

@@ -84,7 +84,7 @@ TEST_F(ProgramFolderTest, LoadClampsWhatItReads) {
         EXPECT_EQ(CSystemSettings::IsStageReached(1), c.stage1);
         EXPECT_FALSE(CSystemSettings::IsStageReached(0));
     }
-    // The volumes went through the clamping store: 250 -> 100, -7 -> 0.
+    // The volumes went through the resource cache, which clamps: 250 -> 100, -7 -> 0.
     dir_.Write("syscfg.dat", Str(SettingsFile(9, 0, 0, -3, 250, 50, -7, 1, 123)));
     CSystemSettings::Load();
     CSystemSettings::Save();
