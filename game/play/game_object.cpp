@@ -1,5 +1,7 @@
 #include "game/play/game_object.h"
 
+#include <algorithm>
+
 bool CGameObject::HitTest(HitShape*) { return false; }
 
 bool CGameObject::IsOutOfField(int marginX, int marginY) const {
@@ -9,22 +11,26 @@ bool CGameObject::IsOutOfField(int marginX, int marginY) const {
            position.y + my < FIELD_TOP || position.y - my > FIELD_BOTTOM;
 }
 
-bool CGameObject::HitsCircles(const HitShape& shape, float extraRadius) const {
-    const int count = ClampedCircleCount(shape);
-    for (int i = 0; i < count; ++i) {
-        const float r = shape.circleRadii[i] + extraRadius;
-        const float dx = position.x - shape.circleCentres[i].x;
-        const float dy = position.y - shape.circleCentres[i].y;
-        if (r * r >= dx * dx + dy * dy) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool CGameObject::HitsPolygon(const HitShape& shape, float radius) const {
     const int n = ClampedPointCount(shape);
     if (n < 3) {
+        return false;
+    }
+    // Nothing farther than the radius from the points' bounding box can touch an edge or lie
+    // inside; the extra pixel keeps rounding in the edge test on the safe side.
+    float minX = shape.points[0].x;
+    float maxX = minX;
+    float minY = shape.points[0].y;
+    float maxY = minY;
+    for (int i = 1; i < n; ++i) {
+        minX = std::min(minX, shape.points[i].x);
+        maxX = std::max(maxX, shape.points[i].x);
+        minY = std::min(minY, shape.points[i].y);
+        maxY = std::max(maxY, shape.points[i].y);
+    }
+    const float reach = radius + 1.0f;
+    if (position.x < minX - reach || position.x > maxX + reach || position.y < minY - reach ||
+        position.y > maxY + reach) {
         return false;
     }
     if (PointInConvexPolygon(position, shape.points, n)) {

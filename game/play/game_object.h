@@ -32,7 +32,19 @@ public:
     virtual bool HitTest(HitShape* shape);
 
     bool IsOutOfField(int marginX, int marginY) const;
-    bool HitsCircles(const HitShape& shape, float extraRadius) const;
+    // Inline: every receiver runs it for every shot offered to it.
+    bool HitsCircles(const HitShape& shape, float extraRadius) const {
+        const int count = ClampedCircleCount(shape);
+        for (int i = 0; i < count; ++i) {
+            const float r = shape.circleRadii[i] + extraRadius;
+            const float dx = position.x - shape.circleCentres[i].x;
+            const float dy = position.y - shape.circleCentres[i].y;
+            if (r * r >= dx * dx + dy * dy) {
+                return true;
+            }
+        }
+        return false;
+    }
     bool HitsPolygon(const HitShape& shape, float radius) const;
     bool HitsSegment(const Vector3& centre, float radius, const Vector3& p0,
                      const Vector3& p1) const;

@@ -1,15 +1,6 @@
 #include "game/play/hit_shape.h"
 
-#include <algorithm>
 #include <cmath>
-
-int ClampedCircleCount(const HitShape& shape) {
-    return std::clamp(shape.circleCount, 0, HIT_SHAPE_MAX_CIRCLES);
-}
-
-int ClampedPointCount(const HitShape& shape) {
-    return std::clamp(shape.pointCount, 0, HIT_SHAPE_MAX_POINTS);
-}
 
 bool PointInConvexPolygon(const Vector3& p, const Vector3* q, int n) {
     // With one or two points every edge cross is 0 and the point would count as inside.
@@ -45,7 +36,3 @@ void VecNormalize(Vector3* out, const Vector3& v) {
     out->x = v.x * inv;
     out->y = v.y * inv;
 }
-
-float VecDot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y; }
-
-float VecCross(const Vector3& a, const Vector3& b) { return b.y * a.x - a.y * b.x; }

@@ -43,8 +43,16 @@ struct HitShape {
 };
 
 // Counts in a shape may come from anywhere; the tests never read past the arrays.
-int ClampedCircleCount(const HitShape& shape);
-int ClampedPointCount(const HitShape& shape);
+inline int ClampedCircleCount(const HitShape& shape) {
+    return shape.circleCount < 0                       ? 0
+           : shape.circleCount > HIT_SHAPE_MAX_CIRCLES ? HIT_SHAPE_MAX_CIRCLES
+                                                       : shape.circleCount;
+}
+inline int ClampedPointCount(const HitShape& shape) {
+    return shape.pointCount < 0                      ? 0
+           : shape.pointCount > HIT_SHAPE_MAX_POINTS ? HIT_SHAPE_MAX_POINTS
+                                                     : shape.pointCount;
+}
 
 // Fewer than three points enclose nothing.
 bool PointInConvexPolygon(const Vector3& point, const Vector3* points, int n);
@@ -52,5 +60,5 @@ bool PointWithinRadius(const Vector3& a, const Vector3& b, float r);
 double VecLengthSquared(const Vector3& v);
 double VecLength(const Vector3& v);
 void VecNormalize(Vector3* out, const Vector3& v);
-float VecDot(const Vector3& a, const Vector3& b);
-float VecCross(const Vector3& a, const Vector3& b);
+inline float VecDot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y; }
+inline float VecCross(const Vector3& a, const Vector3& b) { return b.y * a.x - a.y * b.x; }

@@ -1,0 +1,82 @@
+#include "game/play/bullet_pool.h"
+
+#include <new>
+
+bool CBulletPool::Create(int count, int kind) {
+    Release();
+    if (count < 0) {
+        return false;
+    }
+    bullets_.reset(new (std::nothrow) CBullet[static_cast<std::size_t>(count)]);
+    if (bullets_ == nullptr) {
+        return false;
+    }
+    count_ = count;
+    // Both lists reach the pool's size at most: room for that now, none later.
+    active_.reserve(static_cast<std::size_t>(count));
+    free_.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        if (!bullets_[i].Load(kind)) {
+            return false;
+        }
+        free_.push_back(&bullets_[i]);
+    }
+    return true;
+}
+
+CBullet* CBulletPool::At(int index) {
+    if (index < 0 || index >= count_) {
+        return nullptr;
+    }
+    return &bullets_[index];
+}
+
+CBullet* CBulletPool::Take() {
+    if (free_.empty()) {
+        return nullptr;
+    }
+    CBullet* bullet = free_.back();
+    free_.pop_back();
+    active_.push_back(bullet);
+    return bullet;
+}
+
+void CBulletPool::Collect() {
+    std::size_t kept = 0;
+    for (CBullet* bullet : active_) {
+        if (bullet->IsActive()) {
+            active_[kept++] = bullet;
+        } else {
+            free_.push_back(bullet);
+        }
+    }
+    active_.resize(kept);
+}
+
+void CBulletPool::UpdateAll() {
+    // A shot's update may fire nothing from this pool, but index and re-read the size anyway.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < active_.size(); ++i) {
+        CBullet* bullet = active_[i];
+        bullet->Update();
+        if (bullet->IsActive()) {
+            active_[kept++] = bullet;
+        } else {
+            free_.push_back(bullet);
+        }
+    }
+    active_.resize(kept);
+}
+
+void CBulletPool::DrawAll() {
+    for (CBullet* bullet : active_) {
+        bullet->Draw();
+    }
+}
+
+void CBulletPool::Release() {
+    active_.clear();
+    free_.clear();
+    bullets_.reset();
+    count_ = 0;
+}

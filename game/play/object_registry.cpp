@@ -1,0 +1,235 @@
+#include "game/play/object_registry.h"
+
+#include "game/play/bullet.h"
+
+#include <array>
+#include <cassert>
+
+namespace {
+
+constexpr int KIND_COUNT = 5;
+// List order of the passes: player, shots, enemies, bullets, items.
+constexpr std::array<int, KIND_COUNT> KIND_BITS = {KIND_PLAYER, KIND_PLAYER_SHOT, KIND_ENEMY,
+                                                   KIND_ENEMY_BULLET, KIND_ITEM};
+
+struct RegistryData {
+    std::array<std::vector<CGameObject*>, KIND_COUNT> lists;
+    std::array<int, KIND_COUNT> pendingCount = {};
+    // Bumped by ClearAll: bookkeeping stored in objects from an older epoch means "not listed",
+    // so clearing never has to touch objects that may be gone.
+    unsigned epoch = 1;
+};
+
+RegistryData& Data() {
+    static RegistryData data;
+    return data;
+}
+
+const std::vector<CGameObject*> kEmptyList;
+
+} // namespace
+
+int CObjectRegistry::IndexOf(int kind) {
+    for (int i = 0; i < KIND_COUNT; ++i) {
+        if (KIND_BITS[i] == kind) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void CObjectRegistry::Add(int kind, CGameObject* object) {
+    const int index = IndexOf(kind);
+    if (index < 0 || object == nullptr) {
+        return;
+    }
+    RegistryData& data = Data();
+    if (object->registryEpoch_ != data.epoch) {
+        object->registryEpoch_ = data.epoch;
+        object->listedKinds_ = 0;
+        object->pendingKinds_ = 0;
+    }
+    if ((object->pendingKinds_ & kind) != 0) {
+        // Re-fired in the frame it ended: it stays listed and must survive ApplyRemovals.
+        object->pendingKinds_ &= ~kind;
+        --data.pendingCount[index];
+    }
+    if ((object->listedKinds_ & kind) != 0) {
+        return;
+    }
+    object->listedKinds_ |= kind;
+    data.lists[index].push_back(object);
+}
+
+void CObjectRegistry::Remove(int kind, CGameObject* object) {
+    const int index = IndexOf(kind);
+    if (index < 0 || object == nullptr) {
+        return;
+    }
+    RegistryData& data = Data();
+    if (object->registryEpoch_ != data.epoch || (object->listedKinds_ & kind) == 0 ||
+        (object->pendingKinds_ & kind) != 0) {
+        return;
+    }
+    object->pendingKinds_ |= kind;
+    ++data.pendingCount[index];
+}
+
+void CObjectRegistry::EraseFromList(int index) {
+    RegistryData& data = Data();
+    const int kind = KIND_BITS[index];
+    std::vector<CGameObject*>& list = data.lists[index];
+    std::size_t kept = 0;
+    for (CGameObject* object : list) {
+        if ((object->pendingKinds_ & kind) != 0) {
+            object->pendingKinds_ &= ~kind;
+            object->listedKinds_ &= ~kind;
+        } else {
+            list[kept++] = object;
+        }
+    }
+    list.resize(kept);
+    data.pendingCount[index] = 0;
+}
+
+void CObjectRegistry::ApplyRemovals() {
+    // Kinds 1, 16, 2, 32, 256: the order only matters for objects listed under several.
+    static constexpr std::array<int, KIND_COUNT> order = {0, 2, 1, 3, 4};
+    RegistryData& data = Data();
+    for (int index : order) {
+        if (data.pendingCount[index] > 0) {
+            EraseFromList(index);
+        }
+    }
+}
+
+void CObjectRegistry::ClearAll() {
+    RegistryData& data = Data();
+    for (int i = 0; i < KIND_COUNT; ++i) {
+        data.lists[i].clear();
+        data.pendingCount[i] = 0;
+    }
+    ++data.epoch;
+}
+
+CGameObject* CObjectRegistry::GetFirst(int kind) {
+    if (kind != KIND_PLAYER) {
+        return nullptr;
+    }
+    const std::vector<CGameObject*>& players = Data().lists[0];
+    return players.empty() ? nullptr : players.front();
+}
+
+bool CObjectRegistry::HitTest(int kindMask, HitShape* shape, int flags) {
+    RegistryData& data = Data();
+    bool hit = false;
+    for (int k = 0; k < KIND_COUNT; ++k) {
+        if ((kindMask & KIND_BITS[k]) == 0) {
+            continue;
+        }
+        // Receivers may add to or empty lists (a bar break clears bullets): re-read the size.
+        const std::vector<CGameObject*>& list = data.lists[k];
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (list[i]->HitTest(shape)) {
+                if ((flags & HIT_STOP_AT_FIRST) != 0) {
+                    return true;
+                }
+                hit = true;
+            }
+        }
+    }
+    return hit;
+}
+
+CGameObject* CObjectRegistry::FindNearest(std::uint8_t kindMask, const Vector3& point) {
+    RegistryData& data = Data();
+    float best = 2097152.0f;
+    CGameObject* bestObject = nullptr;
+    // Items are never searched.
+    for (int k = 0; k < KIND_COUNT - 1; ++k) {
+        if ((kindMask & KIND_BITS[k]) == 0) {
+            continue;
+        }
+        for (CGameObject* object : data.lists[k]) {
+            const float dx = object->position.x - point.x;
+            const float dy = object->position.y - point.y;
+            const float d = dx * dx + dy * dy;
+            if (d < best) {
+                best = d;
+                bestObject = object;
+            }
+        }
+    }
+    return bestObject;
+}
+
+void CObjectRegistry::VanishBullets(std::uint8_t kindMask, bool dropItem, bool autoCollect) {
+    RegistryData& data = Data();
+    for (int index : {1, 3}) {
+        const int kind = KIND_BITS[index];
+        if ((kindMask & kind) == 0) {
+            continue;
+        }
+        std::vector<CGameObject*>& list = data.lists[index];
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            static_cast<CBullet*>(list[i])->Vanish(dropItem, autoCollect);
+        }
+        for (CGameObject* object : list) {
+            object->listedKinds_ &= ~kind;
+            object->pendingKinds_ &= ~kind;
+        }
+        list.clear();
+        data.pendingCount[index] = 0;
+    }
+}
+
+void CObjectRegistry::UpdateBulletsAndItems() {
+    RegistryData& data = Data();
+    for (int index : {3, 4}) {
+        const std::vector<CGameObject*>& list = data.lists[index];
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            list[i]->Update();
+        }
+    }
+}
+
+void CObjectRegistry::DrawBulletsAndItems() {
+    RegistryData& data = Data();
+    for (int index : {3, 4}) {
+        const std::vector<CGameObject*>& list = data.lists[index];
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            list[i]->Draw();
+        }
+    }
+}
+
+void CObjectRegistry::HoldActors() {
+    RegistryData& data = Data();
+    for (int index : {0, 2}) {
+        const std::vector<CGameObject*>& list = data.lists[index];
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            list[i]->Hold();
+        }
+    }
+}
+
+void CObjectRegistry::ReleaseActors() {
+    RegistryData& data = Data();
+    for (int index : {0, 2}) {
+        const std::vector<CGameObject*>& list = data.lists[index];
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            list[i]->Release();
+        }
+    }
+}
+
+const std::vector<CGameObject*>& CObjectRegistry::List(int kind) {
+    const int index = IndexOf(kind);
+    return index < 0 ? kEmptyList : Data().lists[index];
+}
+
+void CObjectRegistry::Reserve(std::size_t perKind) {
+    for (std::vector<CGameObject*>& list : Data().lists) {
+        list.reserve(perKind);
+    }
+}
