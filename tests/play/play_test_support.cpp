@@ -1,8 +1,6 @@
 #include "tests/play/play_test_support.h"
 
 #include "game/engine/math_tables.h"
-#include "game/engine/module_path.h"
-#include "game/engine/resource_cache.h"
 
 namespace sorine::test {
 
@@ -38,16 +36,6 @@ bool Target::HitTest(HitShape* shape) {
         lastPower = shape->power;
     }
     return hit;
-}
-
-void PlayPictures::Install() {
-    g_cache.missing.clear();
-    CResourceCache::ReleaseAll();
-}
-
-void PlayPictures::Remove(const char* name) {
-    g_cache.missing.insert(CModulePath().Join(name));
-    CResourceCache::ReleaseAll();
 }
 
 void RegistryTest::SetUp() { CObjectRegistry::ClearAll(); }

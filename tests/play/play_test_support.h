@@ -24,13 +24,6 @@ public:
     float lastPower = 0.0f;
 };
 
-// The pictures the play objects load, in a program folder of their own.
-class PlayPictures {
-public:
-    void Install();
-    void Remove(const char* name);
-};
-
 // Starts each test with an empty registry.
 class RegistryTest : public ::testing::Test {
 protected:

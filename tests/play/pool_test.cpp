@@ -1,5 +1,6 @@
 #include "game/play/bullet_pool.h"
 #include "game/play/object_registry.h"
+#include "tests/play/play_pictures.h"
 #include "tests/play/play_test_support.h"
 
 #include <gtest/gtest.h>
