@@ -93,6 +93,9 @@ CSoundEffect* CResourceCache::LoadSoundEffect(const std::string& path) {
 CStreamingSound* CResourceCache::PlayMusic(const std::string& path) {
     Cache& cache = TheCache();
     auto music = std::make_unique<CStreamingSound>();
+    // Stored first, so the buffer starts at the music volume: set only after Play, the
+    // first block would already be mixed at full volume.
+    music->SetVolume(cache.music_volume);
     music->Play(path);
     music->SetVolume(cache.music_volume);
     cache.music.push_back(std::move(music));

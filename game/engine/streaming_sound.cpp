@@ -77,6 +77,8 @@ bool CStreamingSound::PlayStatic() {
         }
         buffer_->Unlock(part1, bytes1, part2, bytes2);
     }
+    // Like the streamed buffer, it starts at the stored volume rather than at full volume.
+    SetVolume(volume_);
     buffer_->SetCurrentPosition(0);
     return buffer_->Play(0, 0, DSBPLAY_LOOPING) == DS_OK;
 }

@@ -65,6 +65,12 @@ TEST_F(StreamingSound, AJingleLoopsFromAStaticBufferWithoutAThread) {
     music.Release();
     EXPECT_FALSE(music.IsPlaying());
     EXPECT_EQ(testing::SoundBufferCount(), 0u);
+
+    // A volume set beforehand holds from the first frame.
+    CStreamingSound quiet;
+    quiet.SetVolume(0);
+    ASSERT_TRUE(quiet.Play(GamePath("bgm\\jingle.ogg")));
+    EXPECT_EQ(PullAudio(1000), std::vector<std::int16_t>(2000, 0));
 }
 
 TEST_F(StreamingSound, AMonoHalfRateTrackHasFourSecondHalves) {
