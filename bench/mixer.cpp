@@ -40,7 +40,8 @@ void BM_Mix32Voices(benchmark::State& state) {
     ds->SetCooperativeLevel(nullptr, DSSCL_PRIORITY);
     std::vector<IDirectSoundBuffer*> voices;
     for (int i = 0; i < 32; ++i) {
-        IDirectSoundBuffer* b = i % 4 == 3 ? MakeVoice(ds, 1, 22050, 20) : MakeVoice(ds, 2, 44100, 10 + i);
+        IDirectSoundBuffer* b =
+            i % 4 == 3 ? MakeVoice(ds, 1, 22050, 20) : MakeVoice(ds, 2, 44100, 10 + i);
         b->SetVolume(-300 * (i % 5));
         b->Play(0, 0, DSBPLAY_LOOPING);
         voices.push_back(b);
@@ -50,7 +51,8 @@ void BM_Mix32Voices(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
     }
     const double audio_seconds = static_cast<double>(state.iterations()) * kBlock / 44100.0;
-    state.counters["cpu_per_audio_second"] = benchmark::Counter(audio_seconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["cpu_per_audio_second"] = benchmark::Counter(
+        audio_seconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     for (IDirectSoundBuffer* b : voices) {
         b->Release();
     }
@@ -59,4 +61,4 @@ void BM_Mix32Voices(benchmark::State& state) {
 }
 BENCHMARK(BM_Mix32Voices);
 
-}  // namespace
+} // namespace

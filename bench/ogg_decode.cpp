@@ -27,7 +27,8 @@ void BM_DecodeMusic(benchmark::State& state) {
     const double seconds = 10.0;
     auto pcm = sorine::tools::SineTone(330.0, seconds, settings, 0.4);
     for (std::size_t i = 0; i < pcm.size(); ++i) {
-        pcm[i] = static_cast<std::int16_t>(pcm[i] / 2 + static_cast<std::int16_t>((i * 7919) % 2000) - 1000);
+        pcm[i] = static_cast<std::int16_t>(pcm[i] / 2 +
+                                           static_cast<std::int16_t>((i * 7919) % 2000) - 1000);
     }
     sorine::tools::WriteOggFile(folder + "/music.ogg", pcm, settings);
     sorine::testing::SetProgramFolder(folder);
@@ -43,11 +44,11 @@ void BM_DecodeMusic(benchmark::State& state) {
         decoder.ReadPcm(out.data(), static_cast<int>(out.size()));
         benchmark::DoNotOptimize(out.data());
     }
-    state.counters["x_realtime"] =
-        benchmark::Counter(seconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["x_realtime"] = benchmark::Counter(
+        seconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     sorine::testing::SetProgramFolder("");
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_DecodeMusic)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

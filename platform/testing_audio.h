@@ -27,4 +27,4 @@ bool AudioDeviceIsSilent();
 std::size_t SoundBufferCount();
 std::size_t PlayingSoundBufferCount();
 
-}  // namespace sorine::testing
+} // namespace sorine::testing

@@ -115,7 +115,7 @@ private:
     bool stream_ready_ = false;
 };
 
-}  // namespace
+} // namespace
 
 bool EncodeOgg(const std::vector<std::int16_t>& pcm, const OggSettings& settings, Bytes& out) {
     out.clear();
@@ -180,4 +180,4 @@ std::vector<std::int16_t> SineTone(double frequency, double seconds, const OggSe
     return pcm;
 }
 
-}  // namespace sorine::tools
+} // namespace sorine::tools

@@ -36,4 +36,4 @@ std::string LoopPointsText(std::int64_t start_frames, std::int64_t length_frames
 std::vector<std::int16_t> SineTone(double frequency, double seconds, const OggSettings& settings,
                                    double amplitude = 0.5);
 
-}  // namespace sorine::tools
+} // namespace sorine::tools

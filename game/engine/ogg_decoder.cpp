@@ -41,11 +41,13 @@ bool ValueAfterEquals(std::string_view line, double& value) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 COggDecoder::COggDecoder() = default;
 
-COggDecoder::~COggDecoder() { Close(); }
+COggDecoder::~COggDecoder() {
+    Close();
+}
 
 void COggDecoder::Close() {
     if (opened_) {
@@ -102,8 +104,9 @@ bool COggDecoder::OpenFile(const std::string& path, DWORD offset, DWORD size) {
     }
     std::unique_ptr<std::uint8_t[]> data(new (std::nothrow) std::uint8_t[size]);
     DWORD read = 0;
-    const bool ok = data && SetFilePointer(file, static_cast<LONG>(offset), nullptr, FILE_BEGIN) == offset &&
-                    ReadFile(file, data.get(), size, &read, nullptr) && read == size;
+    const bool ok =
+        data && SetFilePointer(file, static_cast<LONG>(offset), nullptr, FILE_BEGIN) == offset &&
+        ReadFile(file, data.get(), size, &read, nullptr) && read == size;
     CloseHandle(file);
     // A truncated pack delivers fewer bytes than its entry claims: no sound.
     if (!ok) {
@@ -257,13 +260,15 @@ int COggDecoder::ReadPcm(void* destination, int count) {
     return written;
 }
 
-std::size_t COggDecoder::ReadCallback(void* buffer, std::size_t element_size, std::size_t count, void* source) {
+std::size_t COggDecoder::ReadCallback(void* buffer, std::size_t element_size, std::size_t count,
+                                      void* source) {
     auto* self = static_cast<COggDecoder*>(source);
     if (self == nullptr || element_size == 0) {
         return 0;
     }
     MemoryFile& f = self->file_;
-    const std::size_t left = f.position < f.size ? static_cast<std::size_t>(f.size - f.position) : 0;
+    const std::size_t left =
+        f.position < f.size ? static_cast<std::size_t>(f.size - f.position) : 0;
     const std::size_t n = std::min(count, left / element_size);
     std::memcpy(buffer, f.data.get() + f.position, n * element_size);
     f.position += static_cast<std::int32_t>(n * element_size);
@@ -278,17 +283,17 @@ int COggDecoder::SeekCallback(void* source, ogg_int64_t offset, int origin) {
     MemoryFile& f = self->file_;
     ogg_int64_t base = 0;
     switch (origin) {
-        case 0:
-            base = 0;
-            break;
-        case 1:
-            base = f.position;
-            break;
-        case 2:
-            base = f.size;
-            break;
-        default:
-            return -1;
+    case 0:
+        base = 0;
+        break;
+    case 1:
+        base = f.position;
+        break;
+    case 2:
+        base = f.size;
+        break;
+    default:
+        return -1;
     }
     if (offset < -base || offset > f.size - base) {
         return -1;
@@ -297,7 +302,9 @@ int COggDecoder::SeekCallback(void* source, ogg_int64_t offset, int origin) {
     return 0;
 }
 
-int COggDecoder::CloseCallback(void*) { return 0; }
+int COggDecoder::CloseCallback(void*) {
+    return 0;
+}
 
 long COggDecoder::TellCallback(void* source) {
     auto* self = static_cast<COggDecoder*>(source);

@@ -40,7 +40,8 @@ public:
         std::unique_ptr<std::uint8_t[]> data;
         std::int32_t position = 0;
     };
-    static std::size_t ReadCallback(void* buffer, std::size_t element_size, std::size_t count, void* source);
+    static std::size_t ReadCallback(void* buffer, std::size_t element_size, std::size_t count,
+                                    void* source);
     static int SeekCallback(void* source, ogg_int64_t offset, int origin);
     static int CloseCallback(void* source);
     static long TellCallback(void* source);

@@ -28,23 +28,23 @@ Cache& TheCache() {
 }
 
 bool SameName(const std::string& a, const std::string& b) {
-    return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), -1, b.c_str(), -1) == CSTR_EQUAL;
+    return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), -1, b.c_str(), -1) ==
+           CSTR_EQUAL;
 }
 
-template <typename T>
-void Remove(std::vector<std::unique_ptr<T>>& list, const T* object) {
+template <typename T> void Remove(std::vector<std::unique_ptr<T>>& list, const T* object) {
     if (object == nullptr) {
         return;
     }
-    auto it = std::find_if(list.begin(), list.end(), [object](const std::unique_ptr<T>& p) { return p.get() == object; });
+    auto it = std::find_if(list.begin(), list.end(),
+                           [object](const std::unique_ptr<T>& p) { return p.get() == object; });
     if (it != list.end()) {
         list.erase(it);
     }
 }
 
 // Deletes front to back, each object out of the list before it goes.
-template <typename T>
-void Empty(std::vector<std::unique_ptr<T>>& list) {
+template <typename T> void Empty(std::vector<std::unique_ptr<T>>& list) {
     std::vector<std::unique_ptr<T>> doomed;
     doomed.swap(list);
     for (std::unique_ptr<T>& p : doomed) {
@@ -52,7 +52,8 @@ void Empty(std::vector<std::unique_ptr<T>>& list) {
     }
 }
 
-CSoundEffect* LoadInto(std::vector<std::unique_ptr<CSoundEffect>>& list, const std::string& path, int volume) {
+CSoundEffect* LoadInto(std::vector<std::unique_ptr<CSoundEffect>>& list, const std::string& path,
+                       int volume) {
     auto effect = std::make_unique<CSoundEffect>();
     if (!effect->Load(path)) {
         return nullptr;
@@ -62,9 +63,11 @@ CSoundEffect* LoadInto(std::vector<std::unique_ptr<CSoundEffect>>& list, const s
     return list.back().get();
 }
 
-int Clamp(int volume) { return std::clamp(volume, 0, 100); }
+int Clamp(int volume) {
+    return std::clamp(volume, 0, 100);
+}
 
-}  // namespace
+} // namespace
 
 CSprite* CResourceCache::GetTexture(const std::string& path, DWORD colour_key, bool use_colour_key,
                                     bool alpha_from_red) {
@@ -102,18 +105,28 @@ CStreamingSound* CResourceCache::PlayMusic(const std::string& path) {
     return cache.music.back().get();
 }
 
-void CResourceCache::ReleaseTexture(CSprite* sprite) { Remove(TheCache().textures, sprite); }
+void CResourceCache::ReleaseTexture(CSprite* sprite) {
+    Remove(TheCache().textures, sprite);
+}
 
-void CResourceCache::ReleaseVoice(CSoundEffect* voice) { Remove(TheCache().voices, voice); }
+void CResourceCache::ReleaseVoice(CSoundEffect* voice) {
+    Remove(TheCache().voices, voice);
+}
 
-void CResourceCache::ReleaseSoundEffect(CSoundEffect* effect) { Remove(TheCache().effects, effect); }
+void CResourceCache::ReleaseSoundEffect(CSoundEffect* effect) {
+    Remove(TheCache().effects, effect);
+}
 
-void CResourceCache::ReleaseMusic(CStreamingSound* music) { Remove(TheCache().music, music); }
+void CResourceCache::ReleaseMusic(CStreamingSound* music) {
+    Remove(TheCache().music, music);
+}
 
 void CResourceCache::ReleaseTextureByName(const std::string& path) {
     auto& textures = TheCache().textures;
-    auto it = std::find_if(textures.begin(), textures.end(),
-                           [&path](const std::unique_ptr<CSprite>& s) { return SameName(s->FileName(), path); });
+    auto it =
+        std::find_if(textures.begin(), textures.end(), [&path](const std::unique_ptr<CSprite>& s) {
+            return SameName(s->FileName(), path);
+        });
     if (it != textures.end()) {
         textures.erase(it);
     }
@@ -151,8 +164,14 @@ void CResourceCache::SetMusicVolume(int volume) {
     }
 }
 
-int CResourceCache::GetVoiceVolume() { return TheCache().voice_volume; }
+int CResourceCache::GetVoiceVolume() {
+    return TheCache().voice_volume;
+}
 
-int CResourceCache::GetEffectVolume() { return TheCache().effect_volume; }
+int CResourceCache::GetEffectVolume() {
+    return TheCache().effect_volume;
+}
 
-int CResourceCache::GetMusicVolume() { return TheCache().music_volume; }
+int CResourceCache::GetMusicVolume() {
+    return TheCache().music_volume;
+}

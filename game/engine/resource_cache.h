@@ -15,7 +15,8 @@ class CResourceCache {
 public:
     // The sprite already loaded under `path` (compared without case; the key and flags of
     // this call are then ignored), else a new one; null when it cannot be loaded.
-    static CSprite* GetTexture(const std::string& path, DWORD colour_key, bool use_colour_key, bool alpha_from_red);
+    static CSprite* GetTexture(const std::string& path, DWORD colour_key, bool use_colour_key,
+                               bool alpha_from_red);
     // A new effect at the voice or effect volume; null when it cannot be loaded.
     static CSoundEffect* LoadVoice(const std::string& path);
     static CSoundEffect* LoadSoundEffect(const std::string& path);

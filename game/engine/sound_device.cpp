@@ -39,11 +39,15 @@ constexpr std::array<CapabilityLine, 15> kCapabilityLines{{
     {"DSBCAPS_STICKYFOCUS...........[%s]", DSBCAPS_STICKYFOCUS},
 }};
 
-}  // namespace
+} // namespace
 
-CDirectSoundRef::CDirectSoundRef() { AddReference(); }
+CDirectSoundRef::CDirectSoundRef() {
+    AddReference();
+}
 
-CDirectSoundRef::CDirectSoundRef(const CDirectSoundRef&) { AddReference(); }
+CDirectSoundRef::CDirectSoundRef(const CDirectSoundRef&) {
+    AddReference();
+}
 
 CDirectSoundRef::~CDirectSoundRef() {
     if (--g_references == 0 && g_sound != nullptr) {
@@ -52,7 +56,9 @@ CDirectSoundRef::~CDirectSoundRef() {
     }
 }
 
-IDirectSound* GetDirectSound() { return g_sound; }
+IDirectSound* GetDirectSound() {
+    return g_sound;
+}
 
 CSoundDevice::CSoundDevice() = default;
 

@@ -14,7 +14,8 @@ LONG VolumeToAttenuation(int volume) {
     return SaturatingInt(2000.0 * (std::log10(static_cast<double>(volume)) - 2.0));
 }
 
-bool CreateDirectSoundBuffer(IDirectSoundBuffer** buffer, DWORD flags, const WAVEFORMATEX& format, DWORD bytes) {
+bool CreateDirectSoundBuffer(IDirectSoundBuffer** buffer, DWORD flags, const WAVEFORMATEX& format,
+                             DWORD bytes) {
     if (*buffer != nullptr) {
         (*buffer)->Release();
         *buffer = nullptr;
@@ -36,7 +37,9 @@ bool CreateDirectSoundBuffer(IDirectSoundBuffer** buffer, DWORD flags, const WAV
     return true;
 }
 
-CSoundEffect::~CSoundEffect() { Release(); }
+CSoundEffect::~CSoundEffect() {
+    Release();
+}
 
 bool CSoundEffect::Load(const std::string& path) {
     Stop();
@@ -79,7 +82,8 @@ void CSoundEffect::Stop() {
 
 bool CSoundEffect::IsPlaying() const {
     DWORD status = 0;
-    return buffer_ != nullptr && buffer_->GetStatus(&status) == DS_OK && (status & DSBSTATUS_PLAYING) != 0;
+    return buffer_ != nullptr && buffer_->GetStatus(&status) == DS_OK &&
+           (status & DSBSTATUS_PLAYING) != 0;
 }
 
 void CSoundEffect::SetVolume(int volume) {

@@ -12,7 +12,8 @@ LONG VolumeToAttenuation(int volume);
 
 // Creates a buffer of the given flags in `*buffer`, releasing the old one first. Only exactly
 // DS_OK counts; false leaves `*buffer` null.
-bool CreateDirectSoundBuffer(IDirectSoundBuffer** buffer, DWORD flags, const WAVEFORMATEX& format, DWORD bytes);
+bool CreateDirectSoundBuffer(IDirectSoundBuffer** buffer, DWORD flags, const WAVEFORMATEX& format,
+                             DWORD bytes);
 
 // The buffer flags of effects, voices and short music: static, software, frequency and volume
 // control, audible while the window is inactive.

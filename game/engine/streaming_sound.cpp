@@ -11,11 +11,13 @@ namespace {
 
 constexpr DWORD kStreamFlags = SOUND_STATIC_FLAGS | DSBCAPS_CTRLPOSITIONNOTIFY;
 
-}  // namespace
+} // namespace
 
 CStreamingSound::CStreamingSound() = default;
 
-CStreamingSound::~CStreamingSound() { Release(); }
+CStreamingSound::~CStreamingSound() {
+    Release();
+}
 
 bool CStreamingSound::CreateStreamBuffer(const WAVEFORMATEX& format, DWORD size) {
     return CreateDirectSoundBuffer(&buffer_, kStreamFlags, format, size);
@@ -44,7 +46,8 @@ bool CStreamingSound::Play(const std::string& path) {
         DebugTrace("Streaming Sound Notify Event Create Error");
         return false;
     }
-    if (buffer_->QueryInterface(IID_IDirectSoundNotify, reinterpret_cast<void**>(&notify_)) != DS_OK) {
+    if (buffer_->QueryInterface(IID_IDirectSoundNotify, reinterpret_cast<void**>(&notify_)) !=
+        DS_OK) {
         notify_ = nullptr;
         DebugTrace("Streaming Sound Notify Event Create Error");
         Stop();
@@ -88,7 +91,8 @@ void CStreamingSound::FillHalf(DWORD half) {
     void* part2 = nullptr;
     DWORD bytes1 = 0;
     DWORD bytes2 = 0;
-    if (buffer_->Lock(half * kHalfBytes, kHalfBytes, &part1, &bytes1, &part2, &bytes2, 0) != DS_OK) {
+    if (buffer_->Lock(half * kHalfBytes, kHalfBytes, &part1, &bytes1, &part2, &bytes2, 0) !=
+        DS_OK) {
         return;
     }
     source_.ReadPcm(part1, static_cast<int>(bytes1));
@@ -120,8 +124,8 @@ void CStreamingSound::Run() {
             void* part2 = nullptr;
             DWORD bytes1 = 0;
             DWORD bytes2 = 0;
-            if (buffer_->Lock(half_index_ * kHalfBytes, kHalfBytes, &part1, &bytes1, &part2, &bytes2, 0) ==
-                DS_OK) {
+            if (buffer_->Lock(half_index_ * kHalfBytes, kHalfBytes, &part1, &bytes1, &part2,
+                              &bytes2, 0) == DS_OK) {
                 std::memcpy(part1, bytes.get(), bytes1);
                 if (part2 != nullptr) {
                     std::memcpy(part2, bytes.get() + bytes1, bytes2);
@@ -146,7 +150,8 @@ void CStreamingSound::SetVolume(int volume) {
 
 bool CStreamingSound::IsPlaying() const {
     DWORD status = 0;
-    return buffer_ != nullptr && buffer_->GetStatus(&status) == DS_OK && (status & DSBSTATUS_PLAYING) != 0;
+    return buffer_ != nullptr && buffer_->GetStatus(&status) == DS_OK &&
+           (status & DSBSTATUS_PLAYING) != 0;
 }
 
 void CStreamingSound::Stop() {

@@ -4,11 +4,17 @@ CWorkerThread::CWorkerThread() = default;
 
 // Derived classes stop their thread in their own destructor, while their Run is still whole;
 // this only tidies up after them.
-CWorkerThread::~CWorkerThread() { Stop(); }
+CWorkerThread::~CWorkerThread() {
+    Stop();
+}
 
-bool CWorkerThread::IsRunning() const { return running_.load(std::memory_order_acquire); }
+bool CWorkerThread::IsRunning() const {
+    return running_.load(std::memory_order_acquire);
+}
 
-bool CWorkerThread::KeepRunning() const { return keep_running_.load(std::memory_order_acquire); }
+bool CWorkerThread::KeepRunning() const {
+    return keep_running_.load(std::memory_order_acquire);
+}
 
 bool CWorkerThread::Start() {
     Stop();

@@ -12,11 +12,13 @@ namespace {
 class OggDecoder : public SoundTest {};
 
 // Reads `total` bytes in requests of the given sizes, cycling through them.
-std::vector<std::uint8_t> ReadInRequests(COggDecoder& d, std::size_t total, const std::vector<int>& sizes) {
+std::vector<std::uint8_t> ReadInRequests(COggDecoder& d, std::size_t total,
+                                         const std::vector<int>& sizes) {
     std::vector<std::uint8_t> out(total);
     std::size_t done = 0;
     for (std::size_t i = 0; done < total; ++i) {
-        const int n = static_cast<int>(std::min<std::size_t>(sizes[i % sizes.size()], total - done));
+        const int n =
+            static_cast<int>(std::min<std::size_t>(sizes[i % sizes.size()], total - done));
         EXPECT_EQ(d.ReadPcm(out.data() + done, n), n);
         done += n;
     }
@@ -49,7 +51,8 @@ TEST_F(OggDecoder, LooseFileWinsOverThePackEntry) {
     EXPECT_EQ(from_pack.GetPcmLength(), 11025 * 2);
     const auto expected = DecodeAll(packed);
     std::vector<std::uint8_t> got(expected.size());
-    ASSERT_EQ(from_pack.ReadPcm(got.data(), static_cast<int>(got.size())), static_cast<int>(got.size()));
+    ASSERT_EQ(from_pack.ReadPcm(got.data(), static_cast<int>(got.size())),
+              static_cast<int>(got.size()));
     EXPECT_EQ(got, expected);
 }
 
@@ -123,13 +126,13 @@ TEST_F(OggDecoder, ABadLoopPointFileIsIgnored) {
         int pcm_length;
     };
     const Case cases[] = {
-        {"LoopStart=100\r\nLoopLength=-50\r\n", 0, length},   // ends before it starts
-        {"LoopStart=100\r\nLoopLength=0\r\n", 0, length},     // empty loop
-        {"LoopStart=22050\r\nLoopLength=10\r\n", 0, length},  // starts at the end
+        {"LoopStart=100\r\nLoopLength=-50\r\n", 0, length},  // ends before it starts
+        {"LoopStart=100\r\nLoopLength=0\r\n", 0, length},    // empty loop
+        {"LoopStart=22050\r\nLoopLength=10\r\n", 0, length}, // starts at the end
         {"LoopStart=-5\r\nLoopLength=100\r\n", 0, length},
         {"LoopStart=99999999999\r\nLoopLength=99999999999\r\n", 0, length},
-        {"LoopStart=100\r\n", 0, length},                     // one line
-        {"LoopStart 100\r\nLoopLength=10\r\n", 0, length},   // no '='
+        {"LoopStart=100\r\n", 0, length},                  // one line
+        {"LoopStart 100\r\nLoopLength=10\r\n", 0, length}, // no '='
         {"", 0, length},
         // Good ones: an end past the sound keeps the length; start and end inside cut it.
         {"LoopStart=100\r\nLoopLength=99999\r\n", 400, length},
@@ -142,7 +145,8 @@ TEST_F(OggDecoder, ABadLoopPointFileIsIgnored) {
         EXPECT_EQ(d.GetLoopStart(), c.loop_start) << c.text;
         EXPECT_EQ(d.GetPcmLength(), c.pcm_length) << c.text;
         std::vector<std::uint8_t> out(length * 2 + 8);
-        EXPECT_EQ(d.ReadPcm(out.data(), static_cast<int>(out.size())), static_cast<int>(out.size()));
+        EXPECT_EQ(d.ReadPcm(out.data(), static_cast<int>(out.size())),
+                  static_cast<int>(out.size()));
     }
 }
 
@@ -168,9 +172,10 @@ TEST_F(OggDecoder, CallbacksServeTheImage) {
         long position;
     };
     for (const Case c : {Case{0, 2, 0, size}, Case{-10, 2, 0, size - 10}, Case{4, 1, 0, size - 6},
-                         Case{7, 1, -1, size - 6}, Case{-1, 0, -1, size - 6}, Case{size + 1, 0, -1, size - 6},
-                         Case{3, 0, 0, 3}, Case{0, 7, -1, 3}}) {
-        EXPECT_EQ(COggDecoder::SeekCallback(&d, c.offset, c.origin), c.result) << c.offset << "/" << c.origin;
+                         Case{7, 1, -1, size - 6}, Case{-1, 0, -1, size - 6},
+                         Case{size + 1, 0, -1, size - 6}, Case{3, 0, 0, 3}, Case{0, 7, -1, 3}}) {
+        EXPECT_EQ(COggDecoder::SeekCallback(&d, c.offset, c.origin), c.result)
+            << c.offset << "/" << c.origin;
         EXPECT_EQ(COggDecoder::TellCallback(&d), c.position) << c.offset << "/" << c.origin;
     }
     // Whole elements only, none past the end.
@@ -180,5 +185,5 @@ TEST_F(OggDecoder, CallbacksServeTheImage) {
     EXPECT_EQ(COggDecoder::TellCallback(&d), size - 2);
 }
 
-}  // namespace
-}  // namespace sorine::test
+} // namespace
+} // namespace sorine::test

@@ -36,7 +36,9 @@ protected:
         testing::UseRecordingVideo(false);
     }
     void WritePicture(const std::string& name, int w, int h) {
-        dir_.Write(name, MakeBmp(w, h, 24, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h, 0xFF336699u)));
+        dir_.Write(name, MakeBmp(w, h, 24,
+                                 std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h,
+                                                            0xFF336699u)));
     }
     static int Peak(const std::vector<std::int16_t>& samples) {
         int p = 0;
@@ -63,7 +65,8 @@ TEST_F(ResourceCache, APictureIsLoadedOnceWhateverTheCaseOfItsName) {
     EXPECT_EQ(bytes, 128u * 64u * 4u);
     // Gone from the disk, still served from the cache; the new key is ignored.
     std::filesystem::remove(dir_ / "cg/title.bmp");
-    EXPECT_EQ(CResourceCache::GetTexture(GamePath("CG\\Title.BMP"), 0xFF336699u, true, false), first);
+    EXPECT_EQ(CResourceCache::GetTexture(GamePath("CG\\Title.BMP"), 0xFF336699u, true, false),
+              first);
     EXPECT_EQ(CTextureBase::TextureBytes(), bytes);
     EXPECT_EQ(CResourceCache::GetTexture(GamePath("cg\\missing.bmp"), 0, false, false), nullptr);
 
@@ -109,7 +112,7 @@ TEST_F(ResourceCache, EachEffectLoadIsItsOwnSound) {
     EXPECT_EQ(testing::SoundBufferCount(), 2u);
     CResourceCache::ReleaseSoundEffect(one);
     EXPECT_EQ(testing::SoundBufferCount(), 1u);
-    CResourceCache::ReleaseVoice(two);  // not a voice: stays
+    CResourceCache::ReleaseVoice(two); // not a voice: stays
     EXPECT_EQ(testing::SoundBufferCount(), 1u);
 }
 
@@ -161,5 +164,5 @@ TEST_F(ResourceCache, MissingMusicIsStillListedAndReleaseAllFreesEverything) {
     EXPECT_EQ(CTextureBase::TextureBytes(), 0u);
 }
 
-}  // namespace
-}  // namespace sorine::test
+} // namespace
+} // namespace sorine::test

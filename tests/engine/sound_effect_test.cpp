@@ -11,10 +11,12 @@ namespace {
 
 using testing::PullAudio;
 
-std::vector<std::uint8_t> PullBytes(std::size_t frames) { return AsBytes(PullAudio(frames)); }
+std::vector<std::uint8_t> PullBytes(std::size_t frames) {
+    return AsBytes(PullAudio(frames));
+}
 
 TEST(SoundVolume, ScaleBecomesHundredthsOfADecibel) {
-    const std::pair<int, LONG> table[] = {{100, 0}, {50, -602}, {20, -1397}, {10, -2000},
+    const std::pair<int, LONG> table[] = {{100, 0},   {50, -602},  {20, -1397}, {10, -2000},
                                           {1, -4000}, {0, -10000}, {-5, -10000}};
     for (const auto& [volume, centibels] : table) {
         EXPECT_EQ(VolumeToAttenuation(volume), centibels) << volume;
@@ -33,7 +35,11 @@ TEST_F(SoundEffect, BootLogReportsTheFormatAndEveryCapability) {
     }
     ASSERT_EQ(lines.size(), 8u + 15u);
     const std::vector<std::string> head = {"DirectSound Initialize Section------------------------",
-                                           "[Sound Quality]", "44100 Hz ", "2 Ch ", "16 Bit", "176400 Byte/Sec",
+                                           "[Sound Quality]",
+                                           "44100 Hz ",
+                                           "2 Ch ",
+                                           "16 Bit",
+                                           "176400 Byte/Sec",
                                            "[Capability]"};
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 7), head);
     const std::string prefix = "IDirectSoundBuffer::GetCaps Capability:0x";
@@ -69,9 +75,8 @@ TEST_F(SoundEffect, WithoutDirectSoundTheLogSaysWhy) {
         EXPECT_FALSE(device.Initialize(nullptr, 44100, 2, 16));
     }
     testing::SetDirectSoundCreateFails(false);
-    EXPECT_EQ(dir_.Read("bootlog.txt"),
-              "DirectSound Initialize Section------------------------\r\n"
-              "->IDirectSound::DirectSoundCreate Failed\r\n");
+    EXPECT_EQ(dir_.Read("bootlog.txt"), "DirectSound Initialize Section------------------------\r\n"
+                                        "->IDirectSound::DirectSoundCreate Failed\r\n");
     // A broken format is the primary buffer's failure.
     RestartBootLog();
     CSoundDevice device;
@@ -136,7 +141,7 @@ TEST_F(SoundEffect, AMonoEffectFromThePackPlaysInBothChannels) {
     ASSERT_TRUE(pack.WriteFile(dir_ / "sound.pak"));
     CSoundEffect effect;
     EXPECT_FALSE(effect.Load(GamePath("absent.ogg")));
-    effect.Play(false);  // nothing loaded: nothing happens
+    effect.Play(false); // nothing loaded: nothing happens
     EXPECT_FALSE(effect.IsPlaying());
     ASSERT_TRUE(effect.Load(GamePath("voice\\VOICE.ogg")));
     effect.Play(false);
@@ -145,7 +150,7 @@ TEST_F(SoundEffect, AMonoEffectFromThePackPlaysInBothChannels) {
     for (int i = 0; i < 1000; ++i) {
         std::int16_t s;
         std::memcpy(&s, &pcm[2 * i], 2);
-        ASSERT_EQ(out[4 * i], s) << i;  // even output frames fall on source frames
+        ASSERT_EQ(out[4 * i], s) << i; // even output frames fall on source frames
         ASSERT_EQ(out[4 * i + 1], s) << i;
     }
     effect.Release();
@@ -153,5 +158,5 @@ TEST_F(SoundEffect, AMonoEffectFromThePackPlaysInBothChannels) {
     EXPECT_EQ(testing::SoundBufferCount(), 0u);
 }
 
-}  // namespace
-}  // namespace sorine::test
+} // namespace
+} // namespace sorine::test

@@ -25,7 +25,9 @@ namespace sorine::test {
 using tools::Bytes;
 using tools::OggSettings;
 
-inline OggSettings Stereo44() { return OggSettings{}; }
+inline OggSettings Stereo44() {
+    return OggSettings{};
+}
 
 inline OggSettings Mono22() {
     OggSettings s;
@@ -85,8 +87,9 @@ inline std::vector<std::uint8_t> DecodeAll(const Bytes& ogg) {
 }
 
 // What a looping source serves: the sound up to `end`, then from `start` to `end` forever.
-inline std::vector<std::uint8_t> LoopedStream(const std::vector<std::uint8_t>& pcm, std::size_t start,
-                                              std::size_t end, std::size_t total) {
+inline std::vector<std::uint8_t> LoopedStream(const std::vector<std::uint8_t>& pcm,
+                                              std::size_t start, std::size_t end,
+                                              std::size_t total) {
     std::vector<std::uint8_t> out;
     std::size_t p = 0;
     while (out.size() < total) {
@@ -122,7 +125,8 @@ protected:
     }
 
     // `name` uses '/' on the host side; returns the encoded bytes.
-    Bytes WriteOgg(const std::string& name, const std::vector<std::int16_t>& pcm, const OggSettings& s) {
+    Bytes WriteOgg(const std::string& name, const std::vector<std::int16_t>& pcm,
+                   const OggSettings& s) {
         Bytes ogg = EncodeOrFail(pcm, s);
         dir_.Write(name, std::string(ogg.begin(), ogg.end()));
         return ogg;
@@ -134,4 +138,4 @@ protected:
     std::unique_ptr<CSoundDevice> device_;
 };
 
-}  // namespace sorine::test
+} // namespace sorine::test

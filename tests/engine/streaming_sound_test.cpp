@@ -42,7 +42,7 @@ TEST_F(StreamingSound, RefillsTheHalfJustLeftAndLoopsByteForByte) {
     for (int second = 0; second < 6; ++second) {
         const auto out = AsBytes(PullAudio(kHalf / 4));
         ASSERT_EQ(out, std::vector<std::uint8_t>(expected.begin() + second * kHalf,
-                                                  expected.begin() + (second + 1) * kHalf))
+                                                 expected.begin() + (second + 1) * kHalf))
             << "second " << second;
         // Entering the next half asks for exactly one refill of the half just left.
         ASSERT_TRUE(WaitForRefills(music, second + 2)) << "second " << second;
@@ -128,7 +128,7 @@ TEST_F(StreamingSound, AFailedThreadStartDoesNotHangTheStop) {
     EXPECT_TRUE(music->Play(GamePath("bgm\\long.ogg")));
     testing::SetCreateThreadFails(false);
     if (music->IsRunning()) {
-        music.release();  // stopping it would wait forever for a thread that never was
+        music.release(); // stopping it would wait forever for a thread that never was
         FAIL() << "marked running without a thread";
     }
     EXPECT_FALSE(music->KeepRunning());
@@ -162,5 +162,5 @@ TEST_F(StreamingSound, PlayingAgainReplacesTheStream) {
     EXPECT_TRUE(music.IsRunning());
 }
 
-}  // namespace
-}  // namespace sorine::test
+} // namespace
+} // namespace sorine::test

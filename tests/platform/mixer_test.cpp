@@ -94,7 +94,8 @@ TEST_F(Mixer, OneShotPlaysItsBytesOnceThenClearsPlaying) {
     auto second = PullAudio(600);
     EXPECT_EQ(std::vector<std::int16_t>(second.begin(), second.begin() + 800),
               std::vector<std::int16_t>(ramp.begin() + 1200, ramp.end()));
-    EXPECT_EQ(std::vector<std::int16_t>(second.begin() + 800, second.end()), std::vector<std::int16_t>(400, 0));
+    EXPECT_EQ(std::vector<std::int16_t>(second.begin() + 800, second.end()),
+              std::vector<std::int16_t>(400, 0));
     EXPECT_EQ(Status(b), 0u);
     // Play again from where a finished buffer rests: its start.
     ASSERT_EQ(b->Play(0, 0, 0), DS_OK);
@@ -153,7 +154,8 @@ TEST_F(Mixer, LockAcrossTheWrapGivesTwoParts) {
         DWORD offset, bytes;
         bool second_part;
     };
-    for (const Bad bad : {Bad{400, 4, true}, Bad{0, 0, true}, Bad{0, 404, true}, Bad{392, 16, false}}) {
+    for (const Bad bad :
+         {Bad{400, 4, true}, Bad{0, 0, true}, Bad{0, 404, true}, Bad{392, 16, false}}) {
         EXPECT_EQ(b->Lock(bad.offset, bad.bytes, &p1, &n1, bad.second_part ? &p2 : nullptr,
                           bad.second_part ? &n2 : nullptr, 0),
                   DSERR_INVALIDPARAM)
@@ -171,7 +173,8 @@ TEST_F(Mixer, VolumeInHundredthsOfADecibel) {
         LONG centibels;
         double gain;
     };
-    for (const Case c : {Case{0, 1.0}, Case{-602, 0.5}, Case{-2000, 0.1}, Case{-4000, 0.01}, Case{-10000, 0.0}}) {
+    for (const Case c :
+         {Case{0, 1.0}, Case{-602, 0.5}, Case{-2000, 0.1}, Case{-4000, 0.01}, Case{-10000, 0.0}}) {
         ASSERT_EQ(b->SetVolume(c.centibels), DS_OK);
         LONG back = 1;
         ASSERT_EQ(b->GetVolume(&back), DS_OK);
@@ -223,11 +226,13 @@ TEST_F(Mixer, ConvertsRateAndChannels) {
     void* p = nullptr;
     DWORD n = 0;
     ASSERT_EQ(eight->Lock(0, 16, &p, &n, nullptr, nullptr, 0), DS_OK);
-    const std::uint8_t bytes[16] = {0xC0, 0x40, 0, 0, 0x80, 0xFF, 0, 0, 0xC0, 0x40, 0, 0, 0x80, 0xFF, 0, 0};
+    const std::uint8_t bytes[16] = {0xC0, 0x40, 0, 0, 0x80, 0xFF, 0, 0,
+                                    0xC0, 0x40, 0, 0, 0x80, 0xFF, 0, 0};
     std::memcpy(p, bytes, 16);
     ASSERT_EQ(eight->Unlock(p, n, nullptr, 0), DS_OK);
     ASSERT_EQ(eight->Play(0, 0, 0), DS_OK);
-    EXPECT_EQ(PullAudio(5), (std::vector<std::int16_t>{16384, -16384, 0, 32512, 16384, -16384, 0, 32512, 0, 0}));
+    EXPECT_EQ(PullAudio(5),
+              (std::vector<std::int16_t>{16384, -16384, 0, 32512, 16384, -16384, 0, 32512, 0, 0}));
 }
 
 TEST_F(Mixer, NotificationsFireAtEachPositionOnEveryLap) {
@@ -244,7 +249,7 @@ TEST_F(Mixer, NotificationsFireAtEachPositionOnEveryLap) {
         return set;
     };
     ASSERT_EQ(b->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
-    EXPECT_TRUE(signalled(start));  // play starts on position 0
+    EXPECT_TRUE(signalled(start)); // play starts on position 0
     EXPECT_FALSE(signalled(half));
     EXPECT_EQ(notify->SetNotificationPositions(2, positions), DSERR_INVALIDCALL);
     for (int lap = 0; lap < 3; ++lap) {
@@ -302,7 +307,8 @@ TEST_F(Mixer, BufferCreationChecksItsDescription) {
                          Case{DSBCAPS_PRIMARYBUFFER, 0, &good, DSERR_INVALIDPARAM}}) {
         DSBUFFERDESC desc{sizeof(DSBUFFERDESC), c.flags, c.bytes, 0, c.format};
         IDirectSoundBuffer* buffer = reinterpret_cast<IDirectSoundBuffer*>(this);
-        EXPECT_EQ(ds_->CreateSoundBuffer(&desc, &buffer, nullptr), c.expected) << c.flags << " " << c.bytes;
+        EXPECT_EQ(ds_->CreateSoundBuffer(&desc, &buffer, nullptr), c.expected)
+            << c.flags << " " << c.bytes;
         EXPECT_EQ(buffer, nullptr);
     }
     DSBUFFERDESC small{sizeof(DSBUFFERDESC) - 4, kStaticFlags, 16, 0, &good};
@@ -371,4 +377,4 @@ TEST(DirectSoundDevice, WithoutAnAudioDeviceASilentOnePlaysInRealTime) {
     sorine::testing::SetDirectSoundCreateFails(false);
 }
 
-}  // namespace
+} // namespace

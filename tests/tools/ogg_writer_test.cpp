@@ -26,7 +26,9 @@ std::size_t ReadImage(void* dst, std::size_t size, std::size_t count, void* src)
 
 int SeekImage(void* src, ogg_int64_t offset, int origin) {
     auto* img = static_cast<Image*>(src);
-    const ogg_int64_t base = origin == SEEK_SET ? 0 : origin == SEEK_CUR ? img->pos : img->data->size();
+    const ogg_int64_t base = origin == SEEK_SET   ? 0
+                             : origin == SEEK_CUR ? img->pos
+                                                  : img->data->size();
     if (base + offset < 0 || base + offset > static_cast<ogg_int64_t>(img->data->size())) {
         return -1;
     }
@@ -34,7 +36,9 @@ int SeekImage(void* src, ogg_int64_t offset, int origin) {
     return 0;
 }
 
-long TellImage(void* src) { return static_cast<long>(static_cast<Image*>(src)->pos); }
+long TellImage(void* src) {
+    return static_cast<long>(static_cast<Image*>(src)->pos);
+}
 
 // Decodes the whole stream; returns false when vorbisfile rejects it.
 bool Decode(const Bytes& ogg, int& channels, long& rate, ogg_int64_t& total,
@@ -119,5 +123,5 @@ TEST(OggWriter, LoopPointsTextHasOneValuePerLine) {
     EXPECT_EQ(LoopPointsText(44100, 441000), "LoopStart=44100\r\nLoopLength=441000\r\n");
 }
 
-}  // namespace
-}  // namespace sorine::tools
+} // namespace
+} // namespace sorine::tools

@@ -19,4 +19,4 @@ public:
 std::unique_ptr<AudioOutput> OpenSdlOutput(Mixer& mixer);
 std::unique_ptr<AudioOutput> OpenSilentOutput(Mixer& mixer);
 
-}  // namespace sorine::platform::audio
+} // namespace sorine::platform::audio

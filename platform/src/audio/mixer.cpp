@@ -12,8 +12,7 @@ namespace {
 
 constexpr std::uint64_t kOne = std::uint64_t{1} << 32;
 
-template <int Bits>
-float SampleAt(const std::uint8_t* p) {
+template <int Bits> float SampleAt(const std::uint8_t* p) {
     if constexpr (Bits == 8) {
         return static_cast<float>((static_cast<int>(*p) - 128) * 256);
     } else {
@@ -23,20 +22,20 @@ float SampleAt(const std::uint8_t* p) {
     }
 }
 
-}  // namespace
+} // namespace
 
-Voice::Voice(Mixer& mixer, const PcmFormat& format, std::unique_ptr<std::uint8_t[]> data, DWORD bytes)
-    : mixer_(mixer),
-      format_(format),
-      data_(std::move(data)),
-      size_(bytes),
+Voice::Voice(Mixer& mixer, const PcmFormat& format, std::unique_ptr<std::uint8_t[]> data,
+             DWORD bytes)
+    : mixer_(mixer), format_(format), data_(std::move(data)), size_(bytes),
       frames_(bytes / format.BlockAlign()),
       step_((static_cast<std::uint64_t>(format.rate) << 32) / kOutputRate) {
     assert(format.BlockAlign() > 0);
     mixer_.Register(this);
 }
 
-Voice::~Voice() { mixer_.Unregister(this); }
+Voice::~Voice() {
+    mixer_.Unregister(this);
+}
 
 float Voice::GainOf(LONG centibels) {
     if (centibels <= -10000) {
@@ -145,8 +144,7 @@ void Voice::CollectCrossed(std::uint64_t from_byte, std::uint64_t to_byte,
     }
 }
 
-template <int Channels, int Bits>
-std::size_t Voice::Render(float* acc, std::size_t frames) {
+template <int Channels, int Bits> std::size_t Voice::Render(float* acc, std::size_t frames) {
     constexpr int kBlock = Channels * Bits / 8;
     const std::uint8_t* base = data_.get();
     const std::uint64_t end = frames_ << 32;
@@ -203,7 +201,8 @@ void Voice::MixInto(float* acc, std::size_t frames, std::vector<HANDLE>& fired) 
     const std::uint64_t travelled = start_fp + done * step_;
     const std::uint64_t end_frame = travelled >> 32;
     if (!notifications_.empty()) {
-        CollectCrossed(start_frame * block, std::min(end_frame, looping_ ? end_frame : frames_) * block, fired);
+        CollectCrossed(start_frame * block,
+                       std::min(end_frame, looping_ ? end_frame : frames_) * block, fired);
     }
     if (!looping_ && cursor_ >= (frames_ << 32)) {
         // A one-shot that ran out: stopped, and rewound like a finished buffer.
@@ -256,8 +255,8 @@ std::size_t Mixer::VoiceCount() const {
 
 std::size_t Mixer::PlayingCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return static_cast<std::size_t>(std::count_if(voices_.begin(), voices_.end(),
-                                                  [](const Voice* v) { return v->playing_; }));
+    return static_cast<std::size_t>(
+        std::count_if(voices_.begin(), voices_.end(), [](const Voice* v) { return v->playing_; }));
 }
 
-}  // namespace sorine::platform::audio
+} // namespace sorine::platform::audio

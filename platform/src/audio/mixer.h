@@ -17,8 +17,8 @@ constexpr int kOutputRate = 44100;
 constexpr int kOutputChannels = 2;
 
 struct PcmFormat {
-    int channels = 2;  // 1 or 2
-    int bits = 16;     // 8 (unsigned) or 16 (signed little-endian)
+    int channels = 2; // 1 or 2
+    int bits = 16;    // 8 (unsigned) or 16 (signed little-endian)
     int rate = kOutputRate;
     int BlockAlign() const { return channels * bits / 8; }
 };
@@ -47,7 +47,7 @@ public:
 
     void Play(bool looping);
     void Stop();
-    void SetPosition(DWORD byte_offset);  // rounded down to a whole frame
+    void SetPosition(DWORD byte_offset); // rounded down to a whole frame
     DWORD Position() const;
     bool IsPlaying() const;
     bool IsLooping() const;
@@ -64,20 +64,20 @@ private:
     // Mixes up to `frames` output frames into `acc`; collects the events whose positions the
     // cursor reached. Called with the mixer's lock held.
     void MixInto(float* acc, std::size_t frames, std::vector<HANDLE>& fired);
-    template <int Channels, int Bits>
-    std::size_t Render(float* acc, std::size_t frames);
-    void CollectCrossed(std::uint64_t from_byte, std::uint64_t to_byte, std::vector<HANDLE>& fired) const;
+    template <int Channels, int Bits> std::size_t Render(float* acc, std::size_t frames);
+    void CollectCrossed(std::uint64_t from_byte, std::uint64_t to_byte,
+                        std::vector<HANDLE>& fired) const;
     void CollectAt(DWORD offset, std::vector<HANDLE>& fired) const;
 
     Mixer& mixer_;
     const PcmFormat format_;
     const std::unique_ptr<std::uint8_t[]> data_;
     const DWORD size_;
-    const std::uint64_t frames_;  // whole frames in the buffer
-    const std::uint64_t step_;    // source frames per output frame, 32.32 fixed point
+    const std::uint64_t frames_; // whole frames in the buffer
+    const std::uint64_t step_;   // source frames per output frame, 32.32 fixed point
 
     // Guarded by the mixer's lock.
-    std::uint64_t cursor_ = 0;  // source frames, 32.32 fixed point
+    std::uint64_t cursor_ = 0; // source frames, 32.32 fixed point
     bool playing_ = false;
     bool looping_ = false;
     LONG volume_ = 0;
@@ -116,4 +116,4 @@ private:
     std::vector<Voice*> voices_;
 };
 
-}  // namespace sorine::platform::audio
+} // namespace sorine::platform::audio

@@ -47,7 +47,7 @@ private:
     SDL_AudioDeviceID device_ = 0;
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<AudioOutput> OpenSdlOutput(Mixer& mixer) {
     if (!EnsureSdl(SDL_INIT_AUDIO)) {
@@ -60,4 +60,4 @@ std::unique_ptr<AudioOutput> OpenSdlOutput(Mixer& mixer) {
     return output;
 }
 
-}  // namespace sorine::platform::audio
+} // namespace sorine::platform::audio

@@ -32,10 +32,13 @@ private:
         std::uint64_t pulled = 0;
         std::unique_lock<std::mutex> lock(mutex_);
         while (!wake_.wait_for(lock, std::chrono::milliseconds(10), [this] { return stop_; })) {
-            const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
-            const std::uint64_t due = static_cast<std::uint64_t>(elapsed.count()) * kOutputRate / 1000000;
+            const auto elapsed =
+                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+            const std::uint64_t due =
+                static_cast<std::uint64_t>(elapsed.count()) * kOutputRate / 1000000;
             // After a stall the clock is not made up beyond a tenth of a second.
-            std::size_t frames = static_cast<std::size_t>(std::min<std::uint64_t>(due - pulled, kMaxFrames));
+            std::size_t frames =
+                static_cast<std::size_t>(std::min<std::uint64_t>(due - pulled, kMaxFrames));
             pulled = due;
             if (frames > 0) {
                 lock.unlock();
@@ -52,8 +55,10 @@ private:
     std::thread thread_;
 };
 
-}  // namespace
+} // namespace
 
-std::unique_ptr<AudioOutput> OpenSilentOutput(Mixer& mixer) { return std::make_unique<SilentOutput>(mixer); }
+std::unique_ptr<AudioOutput> OpenSilentOutput(Mixer& mixer) {
+    return std::make_unique<SilentOutput>(mixer);
+}
 
-}  // namespace sorine::platform::audio
+} // namespace sorine::platform::audio
