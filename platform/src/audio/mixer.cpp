@@ -101,6 +101,8 @@ void Voice::SetVolume(LONG centibels) {
     gain_ = gain;
 }
 
+void Voice::Sync() const { std::lock_guard<std::mutex> lock(mixer_.mutex_); }
+
 LONG Voice::Volume() const {
     std::lock_guard<std::mutex> lock(mixer_.mutex_);
     return volume_;

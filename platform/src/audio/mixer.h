@@ -57,6 +57,10 @@ public:
     // False while playing: positions may change only on a stopped buffer.
     bool SetNotifications(std::vector<Notification> notifications);
 
+    // Takes and drops the mixer's lock. Lock and Unlock call it, so whatever the owner wrote
+    // between them is ordered before the next mix that reads it.
+    void Sync() const;
+
     static float GainOf(LONG centibels);
 
 private:

@@ -71,8 +71,7 @@ public:
         if (bytes2 != nullptr) {
             *bytes2 = rest;
         }
-        // Taking the mixer's lock orders the caller's writes before the next mix reads them.
-        (void)voice_.IsPlaying();
+        voice_.Sync();
         return DS_OK;
     }
 
@@ -80,7 +79,7 @@ public:
         if (!Inside(part1, bytes1) || (part2 != nullptr && !Inside(part2, bytes2))) {
             return DSERR_INVALIDPARAM;
         }
-        (void)voice_.IsPlaying();
+        voice_.Sync();
         return DS_OK;
     }
 
