@@ -46,22 +46,28 @@ std::string HostFamily(const std::string& utf8_face) {
     return utf8_face;
 }
 
+// Our own configuration, freed at exit, rather than the library's process-wide one.
+FcConfig* Config() {
+    static std::unique_ptr<FcConfig, void (*)(FcConfig*)> config(FcInitLoadConfigAndFonts(), &FcConfigDestroy);
+    return config.get();
+}
+
 FontFace* OpenFace(const std::string& family) {
     static std::map<std::string, std::unique_ptr<FontFace>> faces;
     auto known = faces.find(family);
     if (known != faces.end()) {
         return known->second.get();
     }
-    if (Library() == nullptr || FcInit() == FcFalse) {
+    if (Library() == nullptr || Config() == nullptr) {
         return nullptr;
     }
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(Config(), pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(Config(), pattern, &result);
     FcPatternDestroy(pattern);
     std::unique_ptr<FontFace> face;
     if (match != nullptr) {
