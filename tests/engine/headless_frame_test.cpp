@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/engine/game_window.h"
+#include "game/engine/graphics_device.h"
+#include "game/engine/sprite.h"
+#include "game/engine/text_sprite.h"
+#include "tests/engine/graphics_fixture.h"
+
+namespace {
+
+using sorine::test::MakeBmp;
+using sorine::test::TempFolder;
+
+// The real path: a window, SDL's software renderer under the dummy video driver, pixels read
+// back from the presented frame.
+class HeadlessFrame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sorine::testing::SetProgramFolder(folder_.path());
+        sorine::RestartBootLog();
+        ASSERT_TRUE(window_.Create(800, 600, 1));
+        ASSERT_TRUE(device_.Create(800, 600, 1, 32, 1));
+        device_.SetClearColor(0, 0, 64);
+    }
+    void TearDown() override {
+        sorine::testing::SetProgramFolder("");
+        sorine::RestartBootLog();
+    }
+    std::uint32_t Pixel(int x, int y) const { return frame_[static_cast<std::size_t>(y) * 800 + x] | 0xFF000000u; }
+    void Show() {
+        device_.EndFrame();
+        device_.Present();
+        int w = 0;
+        int h = 0;
+        ASSERT_TRUE(sorine::testing::ReadPresentedFrame(frame_, w, h));
+        ASSERT_EQ(w, 800);
+        ASSERT_EQ(h, 600);
+    }
+
+    TempFolder folder_;
+    CGameWindow window_;
+    CGraphicsDevice device_;
+    std::vector<std::uint32_t> frame_;
+};
+
+TEST_F(HeadlessFrame, SpriteAndTextReachTheScreen) {
+    std::vector<std::uint32_t> pixels(16 * 16, 0xFFFF0000u);
+    for (int i = 0; i < 16 * 8; ++i) {
+        pixels[static_cast<std::size_t>(i)] = 0xFF00FF00u;  // top half green, the key colour
+    }
+    folder_.Write("red.bmp", MakeBmp(16, 16, 24, pixels));
+    CSprite sprite;
+    ASSERT_TRUE(sprite.Load(sorine::testing::WindowsPath(folder_ / "red.bmp"), 0xFF00FF00u, true, false));
+    CTextSprite text;
+    ASSERT_TRUE(text.Create(256, 32, 24, 700, 0, 0));
+    text.Print("FPS:60");
+
+    device_.BeginFrame();
+    sprite.DrawScaled(100, 100, nullptr, 4.0f, 4.0f, 0xFFFFFFFFu);
+    sprite.Flush();
+    text.Draw(400, 300, 0xFFFFFF00u);
+    Show();
+
+    EXPECT_EQ(Pixel(10, 10), 0xFF000040u);     // the clear colour
+    EXPECT_EQ(Pixel(130, 150), 0xFFFF0000u);   // the opaque half of the sprite
+    EXPECT_EQ(Pixel(130, 110), 0xFF000040u);   // its keyed half lets the clear colour through
+    int yellow = 0;
+    for (int y = 300; y < 332; ++y) {
+        for (int x = 400; x < 480; ++x) {
+            yellow += Pixel(x, y) == 0xFFFFFF00u ? 1 : 0;
+        }
+    }
+    EXPECT_GT(yellow, 30);  // the glyphs' solid cores, in the text colour
+    EXPECT_EQ(Pixel(600, 310), 0xFF000040u);
+}
+
+TEST_F(HeadlessFrame, BlendModesOnTheSoftwareRenderer) {
+    folder_.Write("grey.bmp", MakeBmp(4, 4, 24, std::vector<std::uint32_t>(16, 0xFF808080u)));
+    CSprite sprite;
+    ASSERT_TRUE(sprite.Load(sorine::testing::WindowsPath(folder_ / "grey.bmp"), 0, false, false));
+    device_.SetClearColor(0x40, 0x40, 0x40);
+    device_.BeginFrame();
+    struct Row {
+        int mode;
+        int x;
+    };
+    for (const Row& row : {Row{BLEND_COPY, 0}, Row{BLEND_ADD, 10}, Row{BLEND_MULTIPLY, 20}, Row{BLEND_ALPHA, 30}}) {
+        sprite.blendMode = row.mode;
+        sprite.Draw(row.x, 0, nullptr, row.mode == BLEND_ALPHA ? 0x80FFFFFFu : 0xFFFFFFFFu);
+        sprite.Flush();
+    }
+    Show();
+    const auto channel = [&](int x) { return static_cast<int>(Pixel(x, 1) & 0xFF); };
+    EXPECT_NEAR(channel(1), 0x80, 1);                // copy
+    EXPECT_NEAR(channel(11), 0x40 + 0x80, 1);        // add
+    EXPECT_NEAR(channel(21), 0x40 * 0x80 / 255, 1);  // multiply
+    EXPECT_NEAR(channel(31), (0x40 + 0x80) / 2, 2);  // half-transparent alpha blend
+}
+
+}  // namespace
