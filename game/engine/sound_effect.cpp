@@ -37,6 +37,21 @@ bool CreateDirectSoundBuffer(IDirectSoundBuffer** buffer, DWORD flags, const WAV
     return true;
 }
 
+void FillFromSource(IDirectSoundBuffer* buffer, DWORD offset, DWORD bytes, COggDecoder& source) {
+    void* part1 = nullptr;
+    void* part2 = nullptr;
+    DWORD bytes1 = 0;
+    DWORD bytes2 = 0;
+    if (buffer->Lock(offset, bytes, &part1, &bytes1, &part2, &bytes2, 0) != DS_OK) {
+        return;
+    }
+    source.ReadPcm(part1, static_cast<int>(bytes1));
+    if (part2 != nullptr) {
+        source.ReadPcm(part2, static_cast<int>(bytes2));
+    }
+    buffer->Unlock(part1, bytes1, part2, bytes2);
+}
+
 CSoundEffect::~CSoundEffect() {
     Release();
 }
@@ -51,17 +66,7 @@ bool CSoundEffect::Load(const std::string& path) {
     if (!CreateDirectSoundBuffer(&buffer_, SOUND_STATIC_FLAGS, decoder.GetFormat(), length)) {
         return false;
     }
-    void* part1 = nullptr;
-    void* part2 = nullptr;
-    DWORD bytes1 = 0;
-    DWORD bytes2 = 0;
-    if (buffer_->Lock(0, length, &part1, &bytes1, &part2, &bytes2, 0) == DS_OK) {
-        decoder.ReadPcm(part1, static_cast<int>(bytes1));
-        if (part2 != nullptr) {
-            decoder.ReadPcm(part2, static_cast<int>(bytes2));
-        }
-        buffer_->Unlock(part1, bytes1, part2, bytes2);
-    }
+    FillFromSource(buffer_, 0, length, decoder);
     return true;
 }
 

@@ -15,6 +15,11 @@ LONG VolumeToAttenuation(int volume);
 bool CreateDirectSoundBuffer(IDirectSoundBuffer** buffer, DWORD flags, const WAVEFORMATEX& format,
                              DWORD bytes);
 
+class COggDecoder;
+
+// Locks `bytes` of `buffer` at `offset` and fills both locked parts from `source`, in order.
+void FillFromSource(IDirectSoundBuffer* buffer, DWORD offset, DWORD bytes, COggDecoder& source);
+
 // The buffer flags of effects, voices and short music: static, software, frequency and volume
 // control, audible while the window is inactive.
 constexpr DWORD SOUND_STATIC_FLAGS = DSBCAPS_STATIC | DSBCAPS_LOCSOFTWARE | DSBCAPS_CTRLFREQUENCY |

@@ -56,7 +56,7 @@ bool CStreamingSound::Play(const std::string& path) {
     const DSBPOSITIONNOTIFY positions[2] = {{0, event_}, {kHalfBytes, event_}};
     notify_->SetNotificationPositions(2, positions);
     half_index_ = 0;
-    FillHalf(half_index_);
+    FillFromSource(buffer_, half_index_ * kHalfBytes, kHalfBytes, source_);
     half_index_ = 1;
     Start();
     buffer_->SetCurrentPosition(0);
@@ -69,37 +69,11 @@ bool CStreamingSound::PlayStatic() {
     if (!CreateStaticBuffer(source_.GetFormat(), length)) {
         return false;
     }
-    void* part1 = nullptr;
-    void* part2 = nullptr;
-    DWORD bytes1 = 0;
-    DWORD bytes2 = 0;
-    if (buffer_->Lock(0, length, &part1, &bytes1, &part2, &bytes2, 0) == DS_OK) {
-        source_.ReadPcm(part1, static_cast<int>(bytes1));
-        if (part2 != nullptr) {
-            source_.ReadPcm(part2, static_cast<int>(bytes2));
-        }
-        buffer_->Unlock(part1, bytes1, part2, bytes2);
-    }
+    FillFromSource(buffer_, 0, length, source_);
     // Like the streamed buffer, it starts at the stored volume rather than at full volume.
     SetVolume(volume_);
     buffer_->SetCurrentPosition(0);
     return buffer_->Play(0, 0, DSBPLAY_LOOPING) == DS_OK;
-}
-
-void CStreamingSound::FillHalf(DWORD half) {
-    void* part1 = nullptr;
-    void* part2 = nullptr;
-    DWORD bytes1 = 0;
-    DWORD bytes2 = 0;
-    if (buffer_->Lock(half * kHalfBytes, kHalfBytes, &part1, &bytes1, &part2, &bytes2, 0) !=
-        DS_OK) {
-        return;
-    }
-    source_.ReadPcm(part1, static_cast<int>(bytes1));
-    if (part2 != nullptr) {
-        source_.ReadPcm(part2, static_cast<int>(bytes2));
-    }
-    buffer_->Unlock(part1, bytes1, part2, bytes2);
 }
 
 void CStreamingSound::Run() {

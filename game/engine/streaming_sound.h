@@ -37,8 +37,6 @@ private:
     bool PlayStatic();
     bool CreateStreamBuffer(const WAVEFORMATEX& format, DWORD size);
     bool CreateStaticBuffer(const WAVEFORMATEX& format, DWORD size);
-    // Fills the locked half at `half` from the source.
-    void FillHalf(DWORD half);
 
     CCriticalSection lock_;
     IDirectSoundBuffer* buffer_ = nullptr;
