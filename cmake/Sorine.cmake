@@ -31,7 +31,7 @@ function(sorine_test folder)
     return()
   endif()
   string(REPLACE "/" "_" tname "test_${folder}")
-  add_executable(${tname} ${sources})
+  add_executable(${tname} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/lsan_suppressions.cpp)
   target_link_libraries(${tname} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${tname} PRIVATE
     SORINE_TEST_OUT_DIR="${SORINE_OUT_DIR}"
