@@ -9,7 +9,7 @@
 #include <algorithm>
 
 void CBullet::Update() {
-    if (!IsActive()) {
+    if (!CGameObject::IsActive()) {
         return;
     }
     if (startDelay > 0) {

@@ -4,13 +4,6 @@
 
 bool CGameObject::HitTest(HitShape*) { return false; }
 
-bool CGameObject::IsOutOfField(int marginX, int marginY) const {
-    const float mx = static_cast<float>(marginX);
-    const float my = static_cast<float>(marginY);
-    return position.x + mx < FIELD_LEFT || position.x - mx > FIELD_RIGHT ||
-           position.y + my < FIELD_TOP || position.y - my > FIELD_BOTTOM;
-}
-
 bool CGameObject::HitsPolygon(const HitShape& shape, float radius) const {
     const int n = ClampedPointCount(shape);
     if (n < 3) {

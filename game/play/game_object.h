@@ -31,7 +31,13 @@ public:
     virtual void Release() { holdFlag = 0; }
     virtual bool HitTest(HitShape* shape);
 
-    bool IsOutOfField(int marginX, int marginY) const;
+    // An object exactly on a limit is inside.
+    bool IsOutOfField(int marginX, int marginY) const {
+        const float mx = static_cast<float>(marginX);
+        const float my = static_cast<float>(marginY);
+        return position.x + mx < FIELD_LEFT || position.x - mx > FIELD_RIGHT ||
+               position.y + my < FIELD_TOP || position.y - my > FIELD_BOTTOM;
+    }
     // Inline: every receiver runs it for every shot offered to it.
     bool HitsCircles(const HitShape& shape, float extraRadius) const {
         const int count = ClampedCircleCount(shape);
