@@ -67,8 +67,8 @@ void CBullet::Fire(const Vector3& from, int angle, int delay) {
     state = BULLET_STRAIGHT;
 }
 
-void CBullet::FireHoming(const Vector3& from, int angle, float accel, float maxSpeed,
-                         int limit, int homing, int delay) {
+void CBullet::FireHoming(const Vector3& from, int angle, float accel, float maxSpeed, int limit,
+                         int homing, int delay) {
     Reset();
     position = from;
     heading = angle;
@@ -143,7 +143,9 @@ void CBullet::FireLaser(const Vector3& from, int angle, int width, int grow, int
     state = BULLET_LASER;
 }
 
-void CBullet::SetGraphic(int kind) { graphic = std::clamp(kind, 0, BULLET_GRAPHIC_COUNT - 1); }
+void CBullet::SetGraphic(int kind) {
+    graphic = std::clamp(kind, 0, BULLET_GRAPHIC_COUNT - 1);
+}
 
 void CBullet::SetSpeed(float value) {
     speed = value;

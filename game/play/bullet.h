@@ -49,8 +49,7 @@ public:
     void FireOrbit(const Vector3& centre, float radius, int startAngle, int angularSpeed,
                    int delay);
     void FireEdgeTurn(const Vector3& from, int angle, int turn, int delay);
-    void FireLaser(const Vector3& from, int angle, int width, int grow, int active,
-                   int laserDelay);
+    void FireLaser(const Vector3& from, int angle, int width, int grow, int active, int laserDelay);
 
     void SetPower(float value) { power = value; }
     void SetTargetKind(int mask) { targetKinds = mask; }

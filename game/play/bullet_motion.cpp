@@ -81,8 +81,8 @@ void CBullet::Update() {
             if (alpha <= 0) {
                 End();
             }
-            laserColour = (laserColour & 0x00FFFFFFu) |
-                          (static_cast<DWORD>(std::max(alpha, 0)) << 24);
+            laserColour =
+                (laserColour & 0x00FFFFFFu) | (static_cast<DWORD>(std::max(alpha, 0)) << 24);
         }
         return;
     default:

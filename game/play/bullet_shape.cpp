@@ -12,8 +12,8 @@ namespace {
 constexpr std::array<RECT, BULLET_GRAPHIC_COUNT> MakeBulletRects() {
     // Kinds 0-39: ten rows of four cells, 20 pixels apart.
     constexpr RECT rows[10] = {
-        {0, 0, 20, 16},   {0, 16, 20, 38},   {0, 40, 18, 54},   {2, 56, 20, 75},
-        {0, 78, 19, 95},  {4, 98, 18, 109},  {2, 112, 17, 127}, {1, 131, 17, 139},
+        {0, 0, 20, 16},    {0, 16, 20, 38},   {0, 40, 18, 54},   {2, 56, 20, 75},
+        {0, 78, 19, 95},   {4, 98, 18, 109},  {2, 112, 17, 127}, {1, 131, 17, 139},
         {4, 146, 15, 158}, {4, 166, 15, 175},
     };
     std::array<RECT, BULLET_GRAPHIC_COUNT> rects = {};
@@ -66,7 +66,7 @@ void CBullet::BuildHitShape(HitShape* shape) const {
         shape->circleCentres[0] = position;
         shape->circleRadii[0] = radius;
     };
-    auto polygon = [&](const float (*local)[2]) {
+    auto polygon = [&](const float(*local)[2]) {
         shape->flags = SHAPE_POLYGON;
         shape->pointCount = 4;
         PlaceShapePoints(shape, local, 4);

@@ -26,11 +26,14 @@ std::array<RECT, 4> CChainPopup::digitCells_ = {EMPTY_SLOT, EMPTY_SLOT, EMPTY_SL
 int CChainPopup::timer_ = 0;
 
 bool CChainPopup::Load() {
-    texture_ = CResourceCache::GetTexture(CModulePath().Join("chain.bmp"), 0xFF00FF00u, true, false);
+    texture_ =
+        CResourceCache::GetTexture(CModulePath().Join("chain.bmp"), 0xFF00FF00u, true, false);
     return texture_ != nullptr;
 }
 
-void CChainPopup::Hide() { timer_ = 0; }
+void CChainPopup::Hide() {
+    timer_ = 0;
+}
 
 void CChainPopup::Show(const Vector3& position) {
     lastKill_ = position;

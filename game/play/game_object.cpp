@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-bool CGameObject::HitTest(HitShape*) { return false; }
+bool CGameObject::HitTest(HitShape*) {
+    return false;
+}
 
 bool CGameObject::HitsPolygon(const HitShape& shape, float radius) const {
     const int n = ClampedPointCount(shape);

@@ -29,7 +29,9 @@ double VecLengthSquared(const Vector3& v) {
     return static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y;
 }
 
-double VecLength(const Vector3& v) { return std::sqrt(VecLengthSquared(v)); }
+double VecLength(const Vector3& v) {
+    return std::sqrt(VecLengthSquared(v));
+}
 
 void VecNormalize(Vector3* out, const Vector3& v) {
     const float inv = static_cast<float>(1.0 / VecLength(v));

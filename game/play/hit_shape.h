@@ -60,5 +60,9 @@ bool PointWithinRadius(const Vector3& a, const Vector3& b, float r);
 double VecLengthSquared(const Vector3& v);
 double VecLength(const Vector3& v);
 void VecNormalize(Vector3* out, const Vector3& v);
-inline float VecDot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y; }
-inline float VecCross(const Vector3& a, const Vector3& b) { return b.y * a.x - a.y * b.x; }
+inline float VecDot(const Vector3& a, const Vector3& b) {
+    return a.x * b.x + a.y * b.y;
+}
+inline float VecCross(const Vector3& a, const Vector3& b) {
+    return b.y * a.x - a.y * b.x;
+}

@@ -44,13 +44,13 @@ bool CHud::Load() {
     if (frame_ == nullptr) {
         return false;
     }
-    icons_ = CResourceCache::GetTexture(CModulePath().Join("frame_icon.bmp"), KEY_GREEN, true,
-                                        false);
+    icons_ =
+        CResourceCache::GetTexture(CModulePath().Join("frame_icon.bmp"), KEY_GREEN, true, false);
     if (icons_ == nullptr) {
         return false;
     }
-    digits_ = CResourceCache::GetTexture(CModulePath().Join("frame_score.bmp"), KEY_GREEN, true,
-                                         false);
+    digits_ =
+        CResourceCache::GetTexture(CModulePath().Join("frame_score.bmp"), KEY_GREEN, true, false);
     if (digits_ == nullptr) {
         return false;
     }
@@ -91,7 +91,8 @@ void CHud::Draw() {
         std::clamp<std::int64_t>(CSystemSettings::GetHighScore(), 0, HIGH_SCORE_MAX);
     std::snprintf(text, sizeof(text), "%09d", static_cast<int>(high));
     DrawNumber(text, 650, 13, 0, 2, 160);
-    std::snprintf(text, sizeof(text), "%09d", static_cast<int>(std::min<std::uint32_t>(GetScore(), SCORE_CAP)));
+    std::snprintf(text, sizeof(text), "%09d",
+                  static_cast<int>(std::min<std::uint32_t>(GetScore(), SCORE_CAP)));
     DrawNumber(text, 650, 13, 0, 2, 196);
     std::snprintf(text, sizeof(text), "%d", GetMaxChain());
     const int len = static_cast<int>(std::char_traits<char>::length(text));

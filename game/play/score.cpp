@@ -55,9 +55,21 @@ void TickChain() {
     KillsThisFrame = 0;
 }
 
-std::uint32_t GetScore() { return Score; }
-std::uint32_t GetStageScore() { return StageScore; }
-int GetChain() { return Chain; }
-int GetMaxChain() { return MaxChain; }
-int GetStageMaxChain() { return StageMaxChain; }
-int GetKillsThisFrame() { return KillsThisFrame; }
+std::uint32_t GetScore() {
+    return Score;
+}
+std::uint32_t GetStageScore() {
+    return StageScore;
+}
+int GetChain() {
+    return Chain;
+}
+int GetMaxChain() {
+    return MaxChain;
+}
+int GetStageMaxChain() {
+    return StageMaxChain;
+}
+int GetKillsThisFrame() {
+    return KillsThisFrame;
+}

@@ -320,7 +320,7 @@ TEST_F(BulletTest, AChildFiredAgainIsNoLongerItsOldParents) {
     a.SetLifetime(5);
     child.Fire(At(0, 0), 0, 999);
     a.AddChild(&child);
-    child.Vanish(false, false); // ended by a bomb, say
+    child.Vanish(false, false);   // ended by a bomb, say
     child.Fire(At(50, 60), 0, 7); // and taken again by another volley
     Step(a, 5);
     EXPECT_FLOAT_EQ(child.position.x, 50.0f);
@@ -355,8 +355,8 @@ TEST_F(BulletTest, HitShapesFollowTheHeading) {
         float radius;
         float aheadX;
     };
-    const Case circles[] = {{0, 2.0f, 0}, {39, 2.0f, 0}, {5, 8.0f, 0}, {9, 4.0f, 2.0f},
-                            {42, 4.0f, 0}, {26, 6.0f, 0}, {41, 10.0f, 0}, {43, 9.0f, 0},
+    const Case circles[] = {{0, 2.0f, 0},   {39, 2.0f, 0}, {5, 8.0f, 0},   {9, 4.0f, 2.0f},
+                            {42, 4.0f, 0},  {26, 6.0f, 0}, {41, 10.0f, 0}, {43, 9.0f, 0},
                             {45, 18.0f, 0}, {47, 12.0f, 0}};
     a.Fire(At(100, 100), 0, 0);
     for (const Case& c : circles) {

@@ -46,7 +46,7 @@ TEST(Geometry, FieldLimitsWithMargins) {
         bool out;
     };
     const Case cases[] = {
-        {12.0f, 300.0f, false}, {11.9f, 300.0f, true},  {567.0f, 300.0f, false},
+        {12.0f, 300.0f, false}, {11.9f, 300.0f, true},   {567.0f, 300.0f, false},
         {567.1f, 300.0f, true}, {289.0f, 608.0f, false}, {289.0f, 608.5f, true},
         {289.0f, -8.0f, false}, {289.0f, -8.5f, true},
     };
@@ -126,9 +126,9 @@ TEST(Geometry, ZigzagThinBoxIsCoveredByItsEdgesAlone) {
         bool hit;
     };
     const Case cases[] = {
-        {7.5f, 1.5f, true},  {1.0f, 0.5f, true},  {14.0f, 2.5f, true}, {7.5f, -1.9f, true},
-        {7.5f, 4.9f, true},  {7.5f, -2.1f, false}, {7.5f, 5.1f, false}, {18.0f, 1.5f, false},
-        {-2.5f, 1.5f, false},
+        {7.5f, 1.5f, true},  {1.0f, 0.5f, true},   {14.0f, 2.5f, true},
+        {7.5f, -1.9f, true}, {7.5f, 4.9f, true},   {7.5f, -2.1f, false},
+        {7.5f, 5.1f, false}, {18.0f, 1.5f, false}, {-2.5f, 1.5f, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Probe(c.x, c.y).HitsPolygon(box, 2.0f), c.hit) << c.x << "," << c.y;

@@ -41,7 +41,9 @@ std::vector<Quad> Quads(const RecordedDraw& draw) {
 }
 
 // The digit a quad of frame_score.bmp shows, from its cell.
-int ScoreDigit(const Quad& q) { return (q.cellTop / 15) * 5 + q.cellLeft / 13; }
+int ScoreDigit(const Quad& q) {
+    return (q.cellTop / 15) * 5 + q.cellLeft / 13;
+}
 
 std::string SyscfgWithHighScore(std::int32_t high) {
     std::string bytes(35, '\0');

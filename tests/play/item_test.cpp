@@ -66,10 +66,11 @@ TEST_F(ItemTest, AutoCollectCurvesBackToThePlayer) {
     int previous = item.heading;
     for (int i = 0; i < 8; ++i) {
         Frame();
-        int turned = std::abs(((item.heading - previous) & 4095) > 2048
-                                  ? ((item.heading - previous) & 4095) - 4096
-                                  : (item.heading - previous) & 4095);
-        EXPECT_LE(turned, 256);
+        int turned = (item.heading - previous) & 4095;
+        if (turned > 2048) {
+            turned -= 4096;
+        }
+        EXPECT_LE(std::abs(turned), 256);
         EXPECT_NEAR(std::hypot(item.velocity.x, item.velocity.y), 7.5f, 1e-4f);
         previous = item.heading;
     }

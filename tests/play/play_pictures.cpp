@@ -19,9 +19,9 @@ void PutLe(std::string& out, std::uint32_t value, int bytes) {
     }
 }
 
-constexpr const char* PICTURES[] = {"Bullet.bmp",       "laser.bmp",        "item.bmp",
-                                    "chain.bmp",        "sorine_frame.bmp", "kesya_frame.bmp",
-                                    "frame_icon.bmp",   "frame_score.bmp"};
+constexpr const char* PICTURES[] = {"Bullet.bmp",     "laser.bmp",        "item.bmp",
+                                    "chain.bmp",      "sorine_frame.bmp", "kesya_frame.bmp",
+                                    "frame_icon.bmp", "frame_score.bmp"};
 
 } // namespace
 

@@ -38,7 +38,11 @@ bool Target::HitTest(HitShape* shape) {
     return hit;
 }
 
-void RegistryTest::SetUp() { CObjectRegistry::ClearAll(); }
-void RegistryTest::TearDown() { CObjectRegistry::ClearAll(); }
+void RegistryTest::SetUp() {
+    CObjectRegistry::ClearAll();
+}
+void RegistryTest::TearDown() {
+    CObjectRegistry::ClearAll();
+}
 
 } // namespace sorine::test
