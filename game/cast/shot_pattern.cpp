@@ -4,7 +4,7 @@
 
 namespace sorine::cast {
 
-bool FireFan(ShotSink& sink, ShotSpec shot, int firstAngle, int step, int count,
+bool FireFan(ShotSink& sink, ShotParams shot, int firstAngle, int step, int count,
              MissingBullet missing) {
     for (int k = 0; k < count; ++k) {
         // Unsigned so that long fans with large steps wrap instead of overflowing.

@@ -11,7 +11,7 @@ constexpr int kTimerStopped = 0x10000;
 // Angles are masked by whoever computes them.
 constexpr int MaskAngle(int angle) { return angle & 0xFFF; }
 
-struct ShotSpec {
+struct ShotParams {
     // Added to the shooter's position.
     float offsetX = 0.0f;
     float offsetY = 0.0f;
@@ -29,7 +29,7 @@ public:
     // Reserves a free bullet for the next Fire; false when the pool has none left.
     virtual bool Take() = 0;
     // Fires the bullet reserved by the last successful Take.
-    virtual void Fire(const ShotSpec& shot) = 0;
+    virtual void Fire(const ShotParams& shot) = 0;
 };
 
 // The three ints of an action timer that patterns read and write.
@@ -46,7 +46,7 @@ enum class MissingBullet {
 
 // count shots at first, first + step, ... (each masked), all like `shot` otherwise. Returns
 // false when a missing bullet ended the volley early.
-bool FireFan(ShotSink& sink, ShotSpec shot, int firstAngle, int step, int count,
+bool FireFan(ShotSink& sink, ShotParams shot, int firstAngle, int step, int count,
              MissingBullet missing);
 
 // Adds two ints as 64-bit and clamps the result to the int range (counts from stage events).

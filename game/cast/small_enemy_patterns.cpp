@@ -8,21 +8,21 @@ namespace sorine::cast {
 
 namespace {
 
-ShotSpec Shot(int graphic, float speed) {
-    ShotSpec shot;
+ShotParams Shot(int graphic, float speed) {
+    ShotParams shot;
     shot.graphic = graphic;
     shot.speed = speed;
     return shot;
 }
 
-ShotSpec RampedShot(int graphic, float speed, float rampDelta, int rampFrames) {
-    ShotSpec shot = Shot(graphic, speed);
+ShotParams RampedShot(int graphic, float speed, float rampDelta, int rampFrames) {
+    ShotParams shot = Shot(graphic, speed);
     shot.rampDelta = rampDelta;
     shot.rampFrames = rampFrames;
     return shot;
 }
 
-void FireOne(ShotSink& sink, ShotSpec shot, int angle) {
+void FireOne(ShotSink& sink, ShotParams shot, int angle) {
     if (sink.Take()) {
         shot.angle = MaskAngle(angle);
         sink.Fire(shot);
@@ -40,7 +40,7 @@ constexpr LevelTable<int> kZako01BSpread = {128, 128, 192, 192, 256, 256, 312};
 constexpr LevelTable<int> kKnight01AMiddleStep = {256, 128, 128, 128, 64, 64, 32};
 
 // A ring that is tried again whole in the next frame when the pool runs dry.
-bool RetriedRing(PatternTimer& timer, ShotSink& sink, ShotSpec shot, int step) {
+bool RetriedRing(PatternTimer& timer, ShotSink& sink, ShotParams shot, int step) {
     if (!FireFan(sink, shot, 0, step, 4096 / step + (4096 % step != 0 ? 1 : 0),
                  MissingBullet::kEndVolley)) {
         return false;
@@ -77,7 +77,7 @@ bool Enemy01AAimedFan(PatternTimer& timer, ShotSink& sink, int level, int aim) {
 }
 
 bool Enemy01ASinglesAndPairs(PatternTimer& timer, ShotSink& sink, int level, int aim) {
-    const ShotSpec shot = Shot(8, 1.0f);
+    const ShotParams shot = Shot(8, 1.0f);
     if (timer.first % 2 == 0) {
         FireOne(sink, shot, aim);
     } else {
@@ -111,7 +111,7 @@ bool Enemy02BAimed(PatternTimer& timer, ShotSink& sink, int level, int aim) {
 }
 
 bool Zako01ATwin(PatternTimer& timer, ShotSink& sink, int level, int heading) {
-    const ShotSpec shot = Shot(25, 1.5f);
+    const ShotParams shot = Shot(25, 1.5f);
     FireOne(sink, shot, heading + 1500);
     FireOne(sink, shot, heading - 1500);
     timer.first += 1;
@@ -123,7 +123,7 @@ bool Zako01BSpread(PatternTimer& timer, ShotSink& sink, int level, int aim) {
     const int spread = ByLevel(kZako01BSpread, level);
     const int shots = 3 + ClampLevel(level);
     const int start = aim - spread / 2;
-    ShotSpec shot = Shot(27, 2.5f + 0.25f * static_cast<float>(timer.second));
+    ShotParams shot = Shot(27, 2.5f + 0.25f * static_cast<float>(timer.second));
     for (int k = 0; k < shots; ++k) {
         if (!sink.Take()) {
             break;
@@ -174,7 +174,7 @@ bool Zako01CColumns(PatternTimer& timer, ShotSink& sink, int level, int heading)
             if (!sink.Take()) {
                 break;
             }
-            ShotSpec shot = RampedShot(21, 2.0f - 0.1f * static_cast<float>(j), kRampPer240, 120);
+            ShotParams shot = RampedShot(21, 2.0f - 0.1f * static_cast<float>(j), kRampPer240, 120);
             shot.angle = angle;
             sink.Fire(shot);
         }
@@ -207,7 +207,7 @@ bool Knight01AHalfRings(PatternTimer& timer, ShotSink& sink, int level) {
     } else if (volley == 2) {
         step = ByLevel(kKnight01AMiddleStep, level);
     }
-    const ShotSpec shot = RampedShot(volley == 2 ? 20 : 0, 1.0f, kRampPer300, 60);
+    const ShotParams shot = RampedShot(volley == 2 ? 20 : 0, 1.0f, kRampPer300, 60);
     FireFan(sink, shot, 0, step, 2048 / step + 1, MissingBullet::kEndVolley);
     timer.countdown = 4;
     timer.second += 1;
@@ -220,7 +220,7 @@ bool Knight01AHalfRings(PatternTimer& timer, ShotSink& sink, int level) {
 bool Knight01BStreams(PatternTimer& timer, ShotSink& sink, int level, int aim) {
     static constexpr int kOffsets[4] = {64, 32, -32, -64};
     const int rows = 4 + ClampLevel(level);
-    ShotSpec shot = Shot(10, 3.0f);
+    ShotParams shot = Shot(10, 3.0f);
     shot.angle = MaskAngle(aim);
     for (int row = 0; row < rows; ++row) {
         shot.speed = 3.0f - 0.15f * static_cast<float>(row);
@@ -249,7 +249,7 @@ bool Knight01BWideFan(PatternTimer& timer, ShotSink& sink, int level, int aim) {
 
 bool Knight02RandomHalf(PatternTimer& timer, ShotSink& sink, int level) {
     const int shots = 8 + 2 * ClampLevel(level);
-    ShotSpec shot = Shot(23, 1.25f);
+    ShotParams shot = Shot(23, 1.25f);
     for (int k = 0; k < shots; ++k) {
         if (!sink.Take()) {
             continue;

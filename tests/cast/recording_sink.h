@@ -20,14 +20,14 @@ public:
         reserved = true;
         return true;
     }
-    void Fire(const ShotSpec& shot) override {
+    void Fire(const ShotParams& shot) override {
         EXPECT_TRUE(reserved) << "Fire without a successful Take";
         reserved = false;
         shots.push_back(shot);
     }
     void Clear() { shots.clear(); }
 
-    std::vector<ShotSpec> shots;
+    std::vector<ShotParams> shots;
     std::set<int> refused;  // take indices (from 0) that find no bullet
     int limit = -1;         // takes from this index on find no bullet
     int takes = 0;

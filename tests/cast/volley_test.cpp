@@ -24,11 +24,11 @@ struct Volley {
     int graphic;
 };
 
-void ExpectVolley(const std::vector<ShotSpec>& shots, const Volley& v, const char* name,
+void ExpectVolley(const std::vector<ShotParams>& shots, const Volley& v, const char* name,
                   int level) {
     ASSERT_EQ(static_cast<int>(shots.size()), v.count) << name << " level " << level;
     for (int k = 0; k < v.count; ++k) {
-        const ShotSpec& s = shots[static_cast<std::size_t>(k)];
+        const ShotParams& s = shots[static_cast<std::size_t>(k)];
         EXPECT_EQ(s.angle, (v.firstAngle + k * v.step) & 0xFFF) << name << " level " << level
                                                                 << " shot " << k;
         EXPECT_FLOAT_EQ(s.speed, v.speed) << name << " level " << level;
@@ -123,7 +123,7 @@ TEST(Volleys, Zako01CColumnsSlowDownAlongEachDirection) {
         ASSERT_EQ(static_cast<int>(sink.shots.size()), directions * (level + 1));
         for (int d = 0; d < directions; ++d) {
             for (int j = 0; j <= level; ++j) {
-                const ShotSpec& s = sink.shots[static_cast<std::size_t>(d * (level + 1) + j)];
+                const ShotParams& s = sink.shots[static_cast<std::size_t>(d * (level + 1) + j)];
                 EXPECT_EQ(s.angle, (256 + d * (1536 / (directions - 1))) & 0xFFF);
                 EXPECT_NEAR(s.speed, 2.0f - 0.1f * static_cast<float>(j), 1e-6f);
                 EXPECT_EQ(s.graphic, 21);
@@ -191,7 +191,7 @@ TEST(Volleys, Knight01B) {
         const int offsets[4] = {64, 32, -32, -64};
         for (int row = 0; row < rows; ++row) {
             for (int k = 0; k < 4; ++k) {
-                const ShotSpec& s = sink.shots[static_cast<std::size_t>(row * 4 + k)];
+                const ShotParams& s = sink.shots[static_cast<std::size_t>(row * 4 + k)];
                 EXPECT_EQ(s.angle, kAim);
                 EXPECT_NEAR(s.speed, 3.0f - 0.15f * static_cast<float>(row), 1e-6f);
                 EXPECT_EQ(s.graphic, 10);
