@@ -35,6 +35,8 @@ bool CCutIn::Load(int index, int from_left) {
     if (index < 0 || index >= kCharacterCount) {
         return false;
     }
+    from_left_ = from_left;
+    state = OBJ_DEAD;
     background_ = sorine::play::LoadPicture(index == 0 ? "sorine_cutinbk.bmp" : "cutinbk2.bmp",
                                             false, false);
     if (background_ == nullptr) {
@@ -42,8 +44,6 @@ bool CCutIn::Load(int index, int from_left) {
     }
     picture_ = sorine::play::LoadPicture(kCutInPictures[static_cast<std::size_t>(index)], false,
                                          false);
-    from_left_ = from_left;
-    state = OBJ_DEAD;
     return picture_ != nullptr;
 }
 

@@ -80,6 +80,7 @@ public:
     bool IsNoMiss() const { return no_miss_ != 0; }
     float GetEntrySpeed() const { return entry_speed_; }
     CBulletPool* GetShotPool() const { return shot_pool_; }
+    CSoundEffect* GetVoice(int index) const { return voices_[static_cast<std::size_t>(index)]; }
     const CBombSet& GetBombSet() const { return bombs_; }
     const CPlayerMagicCircle& GetMagicCircle() const { return magic_circle_; }
     const CPowerUpEffect& GetPowerUpEffect() const { return power_up_; }

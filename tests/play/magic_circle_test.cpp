@@ -1,0 +1,99 @@
+#include "game/play/magic_circle.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void Run(CMagicCircle& circle, int updates) {
+    for (int i = 0; i < updates; ++i) {
+        circle.Update();
+    }
+}
+
+TEST(MagicCircleTest, FadesInOverItsLengthAndIsFullOnTheLastFrame) {
+    CMagicCircle circle;
+    circle.Start(999, 60, 60);
+    EXPECT_EQ(circle.state, CMagicCircle::kFadingInState);
+    EXPECT_EQ(circle.GetAlpha(), 0);
+    Run(circle, 1);
+    EXPECT_EQ(circle.GetAlpha(), 4);  // 255 / 60 = 4.25
+    Run(circle, 58);
+    EXPECT_EQ(circle.state, CMagicCircle::kFadingInState);
+    Run(circle, 1);
+    EXPECT_EQ(circle.GetAlpha(), 255);
+    EXPECT_EQ(circle.state, CMagicCircle::kShownState);
+    EXPECT_EQ(circle.frameCounter, 0);
+}
+
+TEST(MagicCircleTest, FadeOutEndsOffWithoutDrawingAlphaZero) {
+    CMagicCircle circle;
+    circle.Start(0, 16, 16);
+    Run(circle, 16);
+    circle.Stop();
+    EXPECT_EQ(circle.state, CMagicCircle::kFadingOutState);
+    Run(circle, 15);
+    EXPECT_EQ(circle.GetAlpha(), 15);  // 255 - 15 x 255 / 16 = 15.9
+    EXPECT_TRUE(circle.IsActive());
+    Run(circle, 1);
+    EXPECT_EQ(circle.state, OBJ_DEAD);
+    EXPECT_FALSE(circle.IsActive());
+}
+
+TEST(MagicCircleTest, StartAndStopFromEveryState) {
+    CMagicCircle off;
+    off.Stop();
+    EXPECT_EQ(off.state, OBJ_DEAD);
+    Run(off, 3);
+    EXPECT_EQ(off.GetAlpha(), 0);
+
+    // Stopping while fading in fades out from full alpha.
+    CMagicCircle fading_in;
+    fading_in.Start(0, 60, 10);
+    Run(fading_in, 5);
+    fading_in.Stop();
+    Run(fading_in, 1);
+    EXPECT_EQ(fading_in.GetAlpha(), 229);  // 255 - 255 / 10 = 229.5
+
+    // Starting a shown circle drops it to alpha 0 and angle 0.
+    CMagicCircle shown;
+    shown.SetTexture(nullptr, 48);
+    shown.Start(0, 4, 4);
+    Run(shown, 10);
+    EXPECT_EQ(shown.GetAngle(), 480);
+    shown.Start(0, 4, 4);
+    EXPECT_EQ(shown.GetAlpha(), 0);
+    EXPECT_EQ(shown.GetAngle(), 0);
+    EXPECT_EQ(shown.state, CMagicCircle::kFadingInState);
+}
+
+TEST(MagicCircleTest, SpinTurnsTheAngleAndWraps) {
+    CMagicCircle still;
+    still.Start(0, 8, 8);
+    Run(still, 100);
+    EXPECT_EQ(still.GetAngle(), 0);
+
+    CMagicCircle turning;
+    turning.Start(0, 8, 8);
+    turning.spin = -128;
+    Run(turning, 3);
+    EXPECT_EQ(turning.GetAngle(), 4096 - 384);
+}
+
+// Fade lengths below 1 used to divide by zero.
+TEST(MagicCircleTest, FadeLengthsBelowOneCountAsOneFrame) {
+    for (const int length : {0, -5}) {
+        CMagicCircle circle;
+        circle.Start(0, length, length);
+        EXPECT_EQ(circle.GetFadeInFrames(), 1);
+        EXPECT_EQ(circle.GetFadeOutFrames(), 1);
+        Run(circle, 1);
+        EXPECT_EQ(circle.GetAlpha(), 255);
+        EXPECT_EQ(circle.state, CMagicCircle::kShownState);
+        circle.Stop();
+        Run(circle, 1);
+        EXPECT_EQ(circle.state, OBJ_DEAD);
+        EXPECT_EQ(circle.GetAlpha(), 0);
+    }
+}
+
+}  // namespace
