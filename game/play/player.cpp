@@ -1,6 +1,7 @@
 #include "game/play/player.h"
 
 #include "game/engine/input_device.h"
+#include "game/engine/geometry.h"
 #include "game/engine/math_tables.h"
 #include "game/engine/replay_log.h"
 #include "game/engine/sound_effect.h"

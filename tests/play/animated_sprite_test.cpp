@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/play/effect_list.h"
+#include "tests/play/play_resources_fixture.h"
 
 namespace {
 
@@ -104,6 +105,36 @@ TEST(AnimatedSpriteTest, DegenerateSheetsNeitherDivideByZeroNorRunForever) {
     empty.Start(At(0.0f, 0.0f), 0);
     empty.Update();
     EXPECT_FALSE(empty.IsActive());
+}
+
+}  // namespace
+
+namespace {
+
+class BurstDrawTest : public sorine::test::PlayResourcesTest {};
+
+TEST_F(BurstDrawTest, EffectListLoadsItsTexturesAndFlushesTheBursts) {
+    CEffectList::Textures textures{};
+    ASSERT_TRUE(CEffectList::LoadTextures(textures));
+    CAnimatedSprite burst;
+    ASSERT_TRUE(burst.Load("burst01.bmp", kBurstFrame, 24));
+    burst.Start(At(150.0f, 250.0f), 1);
+    CEffectList::Add(&burst);
+    ClearDraws();
+    CEffectList::DrawAll(textures);
+    EXPECT_EQ(DrawnQuads(), 0);  // still waiting
+    CEffectList::UpdateAll();
+    CEffectList::DrawAll(textures);
+    ASSERT_EQ(DrawnQuads(), 1);
+    EXPECT_FLOAT_EQ(Draws()[0].vertices[0].x, 150.0f - 32.0f);
+    EXPECT_FLOAT_EQ(Draws()[0].vertices[0].y, 250.0f - 32.0f);
+    CEffectList::Clear();
+}
+
+TEST_F(BurstDrawTest, MissingEffectTextureFailsTheLoad) {
+    RemoveFile("particle01.bmp");
+    CEffectList::Textures textures{};
+    EXPECT_FALSE(CEffectList::LoadTextures(textures));
 }
 
 }  // namespace

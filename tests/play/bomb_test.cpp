@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "game/engine/geometry.h"
 #include "game/engine/math_tables.h"
 #include "game/play/bullet.h"
 #include "game/play/hit_shape.h"

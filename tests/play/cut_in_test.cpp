@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/engine/system_settings.h"
+#include "tests/play/play_resources_fixture.h"
 
 namespace {
 
@@ -92,6 +93,72 @@ TEST_F(CutInTest, BossPictureSlidesInFromTheLeftThePlayersFromTheRight) {
     }
     EXPECT_EQ(boss.PictureX(), 20);
     EXPECT_EQ(player.PictureX(), 20);
+}
+
+}  // namespace
+
+namespace {
+
+class CutInDrawTest : public sorine::test::PlayResourcesTest {
+protected:
+    // The left x of every quad drawn, in drawing order.
+    static std::vector<float> DrawnLefts() {
+        std::vector<float> lefts;
+        for (const sorine::testing::RecordedDraw& draw : Draws()) {
+            for (std::size_t v = 0; v < draw.vertices.size(); v += 4) {
+                lefts.push_back(draw.vertices[v].x);
+            }
+        }
+        return lefts;
+    }
+};
+
+TEST_F(CutInDrawTest, BandFadesInPictureSlidesThenFadesAlone) {
+    CSystemSettings::SetCutIn(true);
+    CCutIn cut_in;
+    ASSERT_TRUE(cut_in.Load(3, 1));
+    ASSERT_TRUE(cut_in.Start());
+    cut_in.Update();
+    ClearDraws();
+    cut_in.Draw();
+    ASSERT_EQ(DrawnQuads(), 1);
+    EXPECT_EQ(Draws()[0].vertices[0].colour, (7u << 24) | 0xFFFFFFu);  // 1 x 7.96875
+    EXPECT_FLOAT_EQ(Draws()[0].vertices[0].y, 170.0f);
+
+    for (int i = 0; i < 29; ++i) {
+        cut_in.Update();
+    }
+    ClearDraws();
+    cut_in.Draw();
+    EXPECT_EQ(DrawnLefts(), (std::vector<float>{20.0f, -519.0f}));
+
+    for (int i = 0; i < 45 + 30; ++i) {
+        cut_in.Update();
+    }
+    ClearDraws();
+    cut_in.Draw();
+    ASSERT_EQ(DrawnLefts(), (std::vector<float>{20.0f}));
+    EXPECT_EQ(Draws()[0].vertices[0].colour, (127u << 24) | 0xFFFFFFu);  // 30 x 4.25
+}
+
+TEST_F(CutInDrawTest, SettingOffDrawsNothing) {
+    CSystemSettings::SetCutIn(false);
+    CCutIn cut_in;
+    ASSERT_TRUE(cut_in.Load(0, 0));
+    EXPECT_FALSE(cut_in.Start());
+    cut_in.Update();
+    ClearDraws();
+    cut_in.Draw();
+    EXPECT_EQ(DrawnQuads(), 0);
+    CSystemSettings::SetCutIn(true);
+}
+
+TEST_F(CutInDrawTest, MissingBandOrPictureFailsTheLoad) {
+    RemoveFile("cutinbk2.bmp");
+    CCutIn boss;
+    EXPECT_FALSE(boss.Load(5, 1));
+    CCutIn player;
+    EXPECT_TRUE(player.Load(0, 0));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 namespace {
 
-void Run(CMagicCircle& circle, int updates) {
+void Advance(CMagicCircle& circle, int updates) {
     for (int i = 0; i < updates; ++i) {
         circle.Update();
     }
@@ -15,11 +15,11 @@ TEST(MagicCircleTest, FadesInOverItsLengthAndIsFullOnTheLastFrame) {
     circle.Start(999, 60, 60);
     EXPECT_EQ(circle.state, CMagicCircle::kFadingInState);
     EXPECT_EQ(circle.GetAlpha(), 0);
-    Run(circle, 1);
+    Advance(circle, 1);
     EXPECT_EQ(circle.GetAlpha(), 4);  // 255 / 60 = 4.25
-    Run(circle, 58);
+    Advance(circle, 58);
     EXPECT_EQ(circle.state, CMagicCircle::kFadingInState);
-    Run(circle, 1);
+    Advance(circle, 1);
     EXPECT_EQ(circle.GetAlpha(), 255);
     EXPECT_EQ(circle.state, CMagicCircle::kShownState);
     EXPECT_EQ(circle.frameCounter, 0);
@@ -28,13 +28,13 @@ TEST(MagicCircleTest, FadesInOverItsLengthAndIsFullOnTheLastFrame) {
 TEST(MagicCircleTest, FadeOutEndsOffWithoutDrawingAlphaZero) {
     CMagicCircle circle;
     circle.Start(0, 16, 16);
-    Run(circle, 16);
+    Advance(circle, 16);
     circle.Stop();
     EXPECT_EQ(circle.state, CMagicCircle::kFadingOutState);
-    Run(circle, 15);
+    Advance(circle, 15);
     EXPECT_EQ(circle.GetAlpha(), 15);  // 255 - 15 x 255 / 16 = 15.9
     EXPECT_TRUE(circle.IsActive());
-    Run(circle, 1);
+    Advance(circle, 1);
     EXPECT_EQ(circle.state, OBJ_DEAD);
     EXPECT_FALSE(circle.IsActive());
 }
@@ -43,22 +43,22 @@ TEST(MagicCircleTest, StartAndStopFromEveryState) {
     CMagicCircle off;
     off.Stop();
     EXPECT_EQ(off.state, OBJ_DEAD);
-    Run(off, 3);
+    Advance(off, 3);
     EXPECT_EQ(off.GetAlpha(), 0);
 
     // Stopping while fading in fades out from full alpha.
     CMagicCircle fading_in;
     fading_in.Start(0, 60, 10);
-    Run(fading_in, 5);
+    Advance(fading_in, 5);
     fading_in.Stop();
-    Run(fading_in, 1);
+    Advance(fading_in, 1);
     EXPECT_EQ(fading_in.GetAlpha(), 229);  // 255 - 255 / 10 = 229.5
 
     // Starting a shown circle drops it to alpha 0 and angle 0.
     CMagicCircle shown;
     shown.SetTexture(nullptr, 48);
     shown.Start(0, 4, 4);
-    Run(shown, 10);
+    Advance(shown, 10);
     EXPECT_EQ(shown.GetAngle(), 480);
     shown.Start(0, 4, 4);
     EXPECT_EQ(shown.GetAlpha(), 0);
@@ -69,13 +69,13 @@ TEST(MagicCircleTest, StartAndStopFromEveryState) {
 TEST(MagicCircleTest, SpinTurnsTheAngleAndWraps) {
     CMagicCircle still;
     still.Start(0, 8, 8);
-    Run(still, 100);
+    Advance(still, 100);
     EXPECT_EQ(still.GetAngle(), 0);
 
     CMagicCircle turning;
     turning.Start(0, 8, 8);
     turning.spin = -128;
-    Run(turning, 3);
+    Advance(turning, 3);
     EXPECT_EQ(turning.GetAngle(), 4096 - 384);
 }
 
@@ -86,11 +86,11 @@ TEST(MagicCircleTest, FadeLengthsBelowOneCountAsOneFrame) {
         circle.Start(0, length, length);
         EXPECT_EQ(circle.GetFadeInFrames(), 1);
         EXPECT_EQ(circle.GetFadeOutFrames(), 1);
-        Run(circle, 1);
+        Advance(circle, 1);
         EXPECT_EQ(circle.GetAlpha(), 255);
         EXPECT_EQ(circle.state, CMagicCircle::kShownState);
         circle.Stop();
-        Run(circle, 1);
+        Advance(circle, 1);
         EXPECT_EQ(circle.state, OBJ_DEAD);
         EXPECT_EQ(circle.GetAlpha(), 0);
     }

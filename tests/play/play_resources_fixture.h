@@ -8,8 +8,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/play/game_object.h"
+#include "platform/testing.h"
 
 class CInputDevice;
 
@@ -18,6 +20,9 @@ namespace sorine::test {
 Vector3 Point(float x, float y);
 
 class PlayResourcesTest : public ::testing::Test {
+public:
+    static void EndDevices();
+
 protected:
     static void SetUpTestSuite();
     void SetUp() override;
@@ -26,7 +31,8 @@ protected:
     // Removes one generated file (a missing-file case); the next test gets it back.
     static void RemoveFile(const std::string& name);
     static std::string Folder();
-    // Quads drawn since the last ClearDraws, from the recording device.
+    // What the recording device drew since the last ClearDraws.
+    static const std::vector<sorine::testing::RecordedDraw>& Draws();
     static int DrawnQuads();
     static void ClearDraws();
 

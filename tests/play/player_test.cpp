@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/engine/math_tables.h"
+#include "game/engine/sound_effect.h"
 #include "game/engine/system_settings.h"
 #include "game/play/bullet.h"
 #include "game/play/bullet_pool.h"

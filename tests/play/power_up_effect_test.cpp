@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/play/play_resources_fixture.h"
+
 namespace {
 
 Vector3 At(float x, float y) {
@@ -63,6 +65,28 @@ TEST(PowerUpEffectTest, FourFollowCallsPerCellFiveCellsToARow) {
         EXPECT_EQ(got.right, cell.right) << at;
         EXPECT_EQ(got.bottom, cell.bottom) << at;
     }
+}
+
+}  // namespace
+
+namespace {
+
+class PowerUpEffectDrawTest : public sorine::test::PlayResourcesTest {};
+
+TEST_F(PowerUpEffectDrawTest, DrawsItsFrameEightPixelsBelowThePlayer) {
+    CPowerUpEffect effect;
+    ASSERT_TRUE(effect.Load());
+    ClearDraws();
+    effect.Draw();
+    EXPECT_EQ(DrawnQuads(), 0);
+    effect.Start();
+    effect.Follow(sorine::test::Point(200.7f, 300.2f));
+    ClearDraws();
+    effect.Draw();
+    ASSERT_EQ(DrawnQuads(), 1);
+    // A 170 x 180 cell centred on (200, 308).
+    EXPECT_FLOAT_EQ(Draws()[0].vertices[0].x, 200.0f - 85.0f);
+    EXPECT_FLOAT_EQ(Draws()[0].vertices[0].y, 308.0f - 90.0f);
 }
 
 }  // namespace
