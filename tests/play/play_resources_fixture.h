@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "game/play/game_object.h"
-#include "platform/testing.h"
+#include "platform/testing_kernel.h"
+#include "platform/testing_video.h"
 
 class CInputDevice;
 

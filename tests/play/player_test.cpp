@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "game/engine/math_tables.h"
+#include "game/engine/replay_log.h"
 #include "game/engine/sound_effect.h"
 #include "game/engine/system_settings.h"
 #include "game/play/bullet.h"
@@ -592,6 +595,39 @@ TEST_F(PlayerTest, HeldPlayerMovesButCannotAct) {
     player.Release();
     Frame(player, INPUT_BIT_SHOT);
     EXPECT_FALSE(ActiveShots(player).empty());
+}
+
+TEST_F(PlayerTest, RecordsOneInputBytePerPlayingFrame) {
+    ASSERT_TRUE(CReplayLog::Allocate());
+    CReplayLog::Reset(0);
+    CReplayLog::SetEnabled(true);
+    CPlayer player;
+    Enter(player, 0);
+    EXPECT_EQ(CReplayLog::GetPosition(), 0u);  // the entry reads no input
+    const std::array<int, 5> inputs = {INPUT_BIT_SHOT | INPUT_BIT_LEFT, 0, INPUT_BIT_BOMB,
+                                       INPUT_BIT_UP | INPUT_BIT_RIGHT, INPUT_BIT_SPECIAL};
+    for (const int input : inputs) {
+        Frame(player, input);
+    }
+    // Even the frame that finds the player out of lives is recorded.
+    Lives = 1;
+    player.LoseLife();
+    Frame(player, INPUT_BIT_DOWN);
+    ASSERT_EQ(CReplayLog::GetPosition(), 6u);
+
+    const std::string path = Folder() + "/replay_test.dat";
+    ASSERT_TRUE(CReplayLog::Save(sorine::testing::WindowsPath(path), "test"));
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
+                                  std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), 412u + 7u);
+    const std::array<int, 7> recorded = {inputs[0], inputs[1], inputs[2], inputs[3], inputs[4],
+                                         INPUT_BIT_DOWN, 0};
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
+        EXPECT_EQ(bytes[412 + i], recorded[i]) << i;
+    }
+    CReplayLog::SetEnabled(false);
+    CReplayLog::Free();
 }
 
 // The shot and item sounds may be missing: the player loads and plays without them.
