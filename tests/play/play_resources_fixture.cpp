@@ -14,6 +14,7 @@
 #include "game/engine/resource_cache.h"
 #include "game/engine/sound_device.h"
 #include "game/play/object_registry.h"
+#include "platform/testing_audio.h"
 #include "tools/ogg_writer.h"
 
 namespace sorine::test {
@@ -183,8 +184,11 @@ void PlayResourcesTest::SetUp() {
     sorine::testing::SetProgramFolder(FolderPath().string());
     sorine::testing::UseRecordingVideo(true);
     if (devices_ == nullptr) {
+        // Sounds advance only when pulled, so a voice that was started is still playing.
+        sorine::testing::UseManualAudio(true);
         devices_ = std::make_unique<Devices>();
         ASSERT_TRUE(devices_->graphics.Create(800, 600, 1, 32, 0));
+        ASSERT_TRUE(devices_->sound.Initialize(nullptr, 44100, 2, 16));
     }
     Pad()->SetMode(INPUT_MODE_CODE_PAD_A);
     CObjectRegistry::ClearAll();

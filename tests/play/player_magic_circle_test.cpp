@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "game/engine/resource_cache.h"
 #include "tests/play/play_resources_fixture.h"
 
 namespace {
@@ -125,6 +126,7 @@ TEST_F(PlayerMagicCircleTest, DrawsItsLayersByState) {
 
 TEST_F(PlayerMagicCircleTest, MissingLayerFailsTheLoad) {
     RemoveFile("magic02a.bmp");
+    CResourceCache::ReleaseAll();
     CPlayerMagicCircle other;
     EXPECT_FALSE(other.Load(0));
 }

@@ -43,6 +43,7 @@ protected:
     void Enter(CPlayer& player, int character) {
         // Earlier players of a test may be gone; the registry must not point at them.
         CObjectRegistry::ClearAll();
+        SetPadInput(0);  // a button still down from an earlier player would not be pressed
         ASSERT_TRUE(player.Load(character, kPadDevice));
         player.EnterStage();
         for (int i = 0; i < 24; ++i) {
