@@ -10,7 +10,7 @@ namespace {
 constexpr CBombBase::Geometry kBeamGeometry = {"bom02.bmp", 16.0f, 150, 6};
 constexpr CBombBase::Geometry kWingGeometry = {"bom01.bmp", 24.0f, 172, 7};
 
-}  // namespace
+} // namespace
 
 CBombBase::CBombBase(const Geometry& geometry) : geometry_(geometry) {}
 
@@ -110,7 +110,9 @@ void CBombBase::DrawColumn() {
 
 CBeamBomb::CBeamBomb() : CBombBase(kBeamGeometry) {}
 
-bool CBeamBomb::Load() { return LoadTexture(); }
+bool CBeamBomb::Load() {
+    return LoadTexture();
+}
 
 void CBeamBomb::Update() {
     if (!IsActive()) {
@@ -129,7 +131,9 @@ void CBeamBomb::Draw() {
 
 CWingBomb::CWingBomb() : CBombBase(kWingGeometry) {}
 
-bool CWingBomb::Load() { return LoadTexture() && feathers_.Load(); }
+bool CWingBomb::Load() {
+    return LoadTexture() && feathers_.Load();
+}
 
 void CWingBomb::Update() {
     if (!IsActive()) {
@@ -150,7 +154,9 @@ void CWingBomb::Draw() {
     feathers_.Draw(GetAlpha());
 }
 
-bool CBombSet::Load(int /*character*/) { return wing_.Load() && beam_.Load(); }
+bool CBombSet::Load(int /*character*/) {
+    return wing_.Load() && beam_.Load();
+}
 
 void CBombSet::Launch(int character) {
     if (character != 0) {
@@ -180,4 +186,6 @@ void CBombSet::Draw() {
     beam_.Draw();
 }
 
-bool CBombSet::IsActive() const { return wing_.IsActive() || beam_.IsActive(); }
+bool CBombSet::IsActive() const {
+    return wing_.IsActive() || beam_.IsActive();
+}

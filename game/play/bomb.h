@@ -22,7 +22,7 @@ public:
 
     struct Geometry {
         const char* picture;
-        float box_left;  // the damage box starts this far left of the bomb
+        float box_left; // the damage box starts this far left of the bomb
         int cell_width;
         int burn_cell_offset;
     };

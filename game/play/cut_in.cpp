@@ -8,9 +8,9 @@
 namespace {
 
 constexpr std::array<const char*, CCutIn::kCharacterCount> kCutInPictures = {
-    "sorine_cutin01.bmp",  "kesi_cutin01.bmp",     "odra_cutin01.bmp",  "pirelle_cutin01.bmp",
-    "talvenna_cutin01.bmp", "morkel_cutin01.bmp",  "aldwenby_cutin01.bmp", "sorine_cutin01.bmp",
-    "sefa_cutin01.bmp",    "sorine_cutin01.bmp",   "sorine_cutin01.bmp",
+    "sorine_cutin01.bmp",   "kesi_cutin01.bmp",   "odra_cutin01.bmp",     "pirelle_cutin01.bmp",
+    "talvenna_cutin01.bmp", "morkel_cutin01.bmp", "aldwenby_cutin01.bmp", "sorine_cutin01.bmp",
+    "sefa_cutin01.bmp",     "sorine_cutin01.bmp", "sorine_cutin01.bmp",
 };
 
 constexpr int kFadeInFrames = 30;
@@ -20,9 +20,11 @@ constexpr int kLeft = 20;
 constexpr int kTop = 170;
 constexpr RECT kCutInCell = {0, 0, 540, 260};
 
-DWORD WithAlpha(int alpha) { return (static_cast<DWORD>(alpha) << 24) | 0xFFFFFFu; }
+DWORD WithAlpha(int alpha) {
+    return (static_cast<DWORD>(alpha) << 24) | 0xFFFFFFu;
+}
 
-}  // namespace
+} // namespace
 
 CCutIn::CCutIn() = default;
 
@@ -37,13 +39,13 @@ bool CCutIn::Load(int index, int from_left) {
     }
     from_left_ = from_left;
     state = OBJ_DEAD;
-    background_ = sorine::play::LoadPicture(index == 0 ? "sorine_cutinbk.bmp" : "cutinbk2.bmp",
-                                            false, false);
+    background_ =
+        sorine::play::LoadPicture(index == 0 ? "sorine_cutinbk.bmp" : "cutinbk2.bmp", false, false);
     if (background_ == nullptr) {
         return false;
     }
-    picture_ = sorine::play::LoadPicture(kCutInPictures[static_cast<std::size_t>(index)], false,
-                                         false);
+    picture_ =
+        sorine::play::LoadPicture(kCutInPictures[static_cast<std::size_t>(index)], false, false);
     return picture_ != nullptr;
 }
 
@@ -56,7 +58,9 @@ bool CCutIn::Start() {
     return true;
 }
 
-void CCutIn::Stop() { state = OBJ_DEAD; }
+void CCutIn::Stop() {
+    state = OBJ_DEAD;
+}
 
 void CCutIn::Update() {
     if (!IsActive()) {
@@ -98,7 +102,8 @@ void CCutIn::Draw() {
         background_->Draw(kLeft, kTop, &kCutInCell, 0xFFFFFFFFu);
         picture_->Draw(PictureX(), kTop, &kCutInCell, 0xFFFFFFFFu);
     } else if (state == kFadeOutState) {
-        const int alpha = static_cast<int>(static_cast<float>(kFadeOutFrames - frame_counter_) * 4.25f);
+        const int alpha =
+            static_cast<int>(static_cast<float>(kFadeOutFrames - frame_counter_) * 4.25f);
         picture_->Draw(kLeft, kTop, &kCutInCell, WithAlpha(alpha));
     }
     background_->Flush();

@@ -20,7 +20,7 @@ constexpr std::array<float, 45> MakeCutInSlideTable() {
     return table;
 }
 
-}  // namespace sorine::play
+} // namespace sorine::play
 
 // The picture's distance from its resting place on each frame of the slide.
 inline constexpr std::array<float, 45> CutInSlideTable = sorine::play::MakeCutInSlideTable();

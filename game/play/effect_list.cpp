@@ -33,7 +33,7 @@ constexpr std::array<EffectTexture, 3> kEffectTextures = {{
     {"particle01.bmp", true, BLEND_ADD},
 }};
 
-}  // namespace
+} // namespace
 
 bool CEffectList::LoadTextures(Textures& textures) {
     Clear();
@@ -48,9 +48,13 @@ bool CEffectList::LoadTextures(Textures& textures) {
     return true;
 }
 
-void CEffectList::Clear() { Effects().clear(); }
+void CEffectList::Clear() {
+    Effects().clear();
+}
 
-void CEffectList::Add(CGameObject* object) { Effects().push_back(object); }
+void CEffectList::Add(CGameObject* object) {
+    Effects().push_back(object);
+}
 
 void CEffectList::UpdateAll() {
     std::vector<CGameObject*>& effects = Effects();
@@ -77,7 +81,9 @@ void CEffectList::DrawAll(const Textures& textures) {
     }
 }
 
-int CEffectList::GetCount() { return static_cast<int>(Effects().size()); }
+int CEffectList::GetCount() {
+    return static_cast<int>(Effects().size());
+}
 
 CGameObject* CEffectList::GetAt(int index) {
     const std::vector<CGameObject*>& effects = Effects();

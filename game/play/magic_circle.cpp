@@ -7,7 +7,7 @@ namespace {
 constexpr RECT kOuterCell = {90, 0, 180, 90};
 constexpr RECT kInnerCell = {0, 0, 90, 90};
 
-}  // namespace
+} // namespace
 
 CMagicCircle::CMagicCircle() = default;
 

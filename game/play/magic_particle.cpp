@@ -13,7 +13,7 @@ constexpr std::array<const char*, CMagicParticle::kKinds> kParticleTextures = {
 constexpr int kCellSize = 48;
 constexpr int kCellsPerRow = 3;
 
-}  // namespace
+} // namespace
 
 CMagicParticle::CMagicParticle() = default;
 

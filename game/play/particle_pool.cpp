@@ -16,13 +16,15 @@ ParticleLists& Lists() {
     return lists;
 }
 
-}  // namespace
+} // namespace
 
 CParticlePool::CParticlePool() = default;
 
 // Also empties the class-wide lists, so that no emitter can be handed a particle of a pool that
 // no longer exists.
-CParticlePool::~CParticlePool() { Release(); }
+CParticlePool::~CParticlePool() {
+    Release();
+}
 
 bool CParticlePool::Create(int count) {
     Release();
@@ -92,9 +94,13 @@ void CParticlePool::DrawAll() {
     holder_.Draw();
 }
 
-int CParticlePool::GetActiveCount() { return static_cast<int>(Lists().active.size()); }
+int CParticlePool::GetActiveCount() {
+    return static_cast<int>(Lists().active.size());
+}
 
-int CParticlePool::GetFreeCount() { return static_cast<int>(Lists().free.size()); }
+int CParticlePool::GetFreeCount() {
+    return static_cast<int>(Lists().free.size());
+}
 
 CMagicParticle* CParticlePool::GetActive(int index) {
     const std::vector<CMagicParticle*>& active = Lists().active;

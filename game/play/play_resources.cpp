@@ -13,7 +13,7 @@ std::string ProgramFile(const char* name) {
     return folder.Join(name);
 }
 
-}  // namespace
+} // namespace
 
 CSprite* LoadPicture(const char* name, bool colour_key, bool alpha_from_red) {
     return CResourceCache::GetTexture(ProgramFile(name), kColourKeyGreen, colour_key,
@@ -28,4 +28,4 @@ CSoundEffect* LoadVoiceSound(const char* name) {
     return CResourceCache::LoadVoice(ProgramFile(name));
 }
 
-}  // namespace sorine::play
+} // namespace sorine::play

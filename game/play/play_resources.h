@@ -16,4 +16,4 @@ CSprite* LoadPicture(const char* name, bool colour_key, bool alpha_from_red);
 CSoundEffect* LoadEffectSound(const char* name);
 CSoundEffect* LoadVoiceSound(const char* name);
 
-}  // namespace sorine::play
+} // namespace sorine::play

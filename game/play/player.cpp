@@ -32,9 +32,11 @@ constexpr float kStartX = 289.0f;
 constexpr float kStartY = 600.0f;
 constexpr float kEntrySpeed = -5.0f;
 
-}  // namespace
+} // namespace
 
-CPlayer::CPlayer() { registryKind = KIND_PLAYER; }
+CPlayer::CPlayer() {
+    registryKind = KIND_PLAYER;
+}
 
 CPlayer::~CPlayer() {
     if (shot_pool_ != nullptr) {
@@ -399,7 +401,9 @@ void CPlayer::LoseLife() {
     no_miss_ = 0;
 }
 
-void CPlayer::DrawCutIn() { cut_in_.Draw(); }
+void CPlayer::DrawCutIn() {
+    cut_in_.Draw();
+}
 
 void CPlayer::PlayVoice(int index) {
     CSoundEffect* voice = voices_[static_cast<std::size_t>(index)];

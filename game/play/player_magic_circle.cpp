@@ -13,9 +13,11 @@ constexpr int kSpinStep = 16;
 constexpr float kHalfSize = 90.0f;
 constexpr RECT kWholeCell = {0, 0, 180, 180};
 
-DWORD WithAlpha(int alpha) { return (static_cast<DWORD>(alpha) << 24) | 0xFFFFFFu; }
+DWORD WithAlpha(int alpha) {
+    return (static_cast<DWORD>(alpha) << 24) | 0xFFFFFFu;
+}
 
-}  // namespace
+} // namespace
 
 CPlayerMagicCircle::CPlayerMagicCircle() = default;
 
@@ -74,7 +76,9 @@ void CPlayerMagicCircle::Hide() {
     frame_counter_ = 0;
 }
 
-void CPlayerMagicCircle::SetPosition(const Vector3& position) { this->position = position; }
+void CPlayerMagicCircle::SetPosition(const Vector3& position) {
+    this->position = position;
+}
 
 void CPlayerMagicCircle::Update() {
     if (!IsActive()) {
@@ -147,7 +151,8 @@ void CPlayerMagicCircle::Draw() {
     switch (state) {
     case kFadingInState: {
         const DWORD colour = WithAlpha(static_cast<int>(static_cast<float>(frame_counter_) * 8.5f));
-        glow_outer_->DrawRotatedScaled(x, y, &kWholeCell, 1.0f, 1.0f, (4096 - angle_) & 4095, colour);
+        glow_outer_->DrawRotatedScaled(x, y, &kWholeCell, 1.0f, 1.0f, (4096 - angle_) & 4095,
+                                       colour);
         glow_outer_->Flush();
         glow_inner_->DrawRotatedScaled(x, y, &kWholeCell, 1.0f, 1.0f, angle_, colour);
         glow_inner_->Flush();
@@ -171,7 +176,8 @@ void CPlayerMagicCircle::Draw() {
         DrawLayers(0xFFFFFFFFu);
         break;
     case kFadingOutState:
-        DrawLayers(WithAlpha(static_cast<int>(255.0f - static_cast<float>(frame_counter_) * 7.96875f)));
+        DrawLayers(
+            WithAlpha(static_cast<int>(255.0f - static_cast<float>(frame_counter_) * 7.96875f)));
         break;
     default:
         break;

@@ -43,7 +43,9 @@ public:
 
     int GetFrameCounter() const { return frame_counter_; }
     int GetAngle() const { return angle_; }
-    const Fragment& GetFragment(int index) const { return fragments_[static_cast<std::size_t>(index)]; }
+    const Fragment& GetFragment(int index) const {
+        return fragments_[static_cast<std::size_t>(index)];
+    }
 
 private:
     void DrawLayers(DWORD colour);

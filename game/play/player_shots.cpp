@@ -26,9 +26,11 @@ RECT SheetCell(int column, int row) {
 
 // The animation counter picks one of four cells of a cycle; kept inside the table whatever
 // the counter holds.
-int CycleEntry(int counter) { return std::clamp(counter / 4, 0, 3); }
+int CycleEntry(int counter) {
+    return std::clamp(counter / 4, 0, 3);
+}
 
-}  // namespace
+} // namespace
 
 void CPlayer::FireShots() {
     if (character_ == 0) {
@@ -50,7 +52,7 @@ void CPlayer::FireMainShots(int character) {
         const std::size_t k = static_cast<std::size_t>(i);
         const int muzzle = row.muzzle[k];
         const Vector3 at = {position.x + kMuzzleDistance * AngleCos(muzzle), position.z,
-                         position.y + kMuzzleDistance * AngleSin(muzzle)};
+                            position.y + kMuzzleDistance * AngleSin(muzzle)};
         const int direction = character == 0 ? row.direction0[k] : 3072 + row.offset1[k];
         shot->SetGraphic(style.graphic);
         shot->Fire(at, direction, 0);

@@ -18,8 +18,8 @@ constexpr int kNoDirection = -1;
 
 // By the four direction bits; opposite directions pressed together cancel out.
 constexpr std::array<int, 16> kMoveDirections = {
-    kNoDirection, 0, 1024, 512, 2048, kNoDirection, 1536, kNoDirection,
-    3072, 3584, kNoDirection, kNoDirection, 2560, kNoDirection, kNoDirection, kNoDirection,
+    kNoDirection, 0,    1024,         512,          2048, kNoDirection, 1536,         kNoDirection,
+    3072,         3584, kNoDirection, kNoDirection, 2560, kNoDirection, kNoDirection, kNoDirection,
 };
 // 0 upright, 1 leaning right, 2 leaning left.
 constexpr std::array<int, 16> kMoveLeans = {0, 1, 0, 1, 2, 0, 2, 0, 0, 1, 0, 0, 2, 0, 0, 0};
@@ -29,9 +29,9 @@ constexpr int kMaxShots = 7;
 
 struct ShotRow {
     int count;
-    std::array<int, kMaxShots> muzzle;      // where each shot starts, 30 pixels out
-    std::array<int, kMaxShots> direction0;  // character 0's flight directions
-    std::array<int, kMaxShots> offset1;     // character 1's offsets from straight up
+    std::array<int, kMaxShots> muzzle;     // where each shot starts, 30 pixels out
+    std::array<int, kMaxShots> direction0; // character 0's flight directions
+    std::array<int, kMaxShots> offset1;    // character 1's offsets from straight up
 };
 
 // Power level L fires L + 1 shots; 3072 is straight up.
@@ -69,4 +69,4 @@ constexpr std::array<CellCycle, 3> kIdleColumns0 = {{{0, 1, 2, 1}, {3, 4, 5, 4},
 constexpr std::array<CellCycle, 3> kIdleColumns1 = {{{0, 1, 2, 1}, {3, 4, 5, 4}, {6, 7, 8, 7}}};
 constexpr CellCycle kCycleColumns = {0, 1, 2, 1};
 
-}  // namespace sorine::play
+} // namespace sorine::play

@@ -9,7 +9,7 @@ constexpr int kCellWidth = 170;
 constexpr int kCellHeight = 180;
 constexpr int kCellsPerRow = 5;
 
-}  // namespace
+} // namespace
 
 CPowerUpEffect::CPowerUpEffect() = default;
 
@@ -39,7 +39,9 @@ void CPowerUpEffect::Follow(const Vector3& position) {
     }
 }
 
-void CPowerUpEffect::Stop() { state = OBJ_DEAD; }
+void CPowerUpEffect::Stop() {
+    state = OBJ_DEAD;
+}
 
 RECT CPowerUpEffect::GetCell() const {
     int frame = frame_counter_ / 4;

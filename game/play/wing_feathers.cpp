@@ -23,7 +23,7 @@ constexpr std::array<RECT, CWingFeathers::kKinds> kFeatherCells = {{
 
 constexpr int kTurnLimit = 64;
 
-}  // namespace
+} // namespace
 
 CWingFeathers::CWingFeathers() {
     active_.reserve(kCapacity);
@@ -73,8 +73,8 @@ void CWingFeathers::Update() {
     std::size_t i = 0;
     while (i < active_.size()) {
         Feather* f = active_[i];
-        int turn = (AngleOf(f->target.x - f->position.x, f->target.y - f->position.y) - f->heading) &
-                   4095;
+        int turn =
+            (AngleOf(f->target.x - f->position.x, f->target.y - f->position.y) - f->heading) & 4095;
         if (turn > 2048) {
             turn -= 4096;
         }

@@ -27,7 +27,7 @@ TEST(AnimatedSpriteTest, DelayedBurstShowsEveryFrameOnceThenEnds) {
     for (int i = 0; i < 2; ++i) {
         burst.Update();
     }
-    EXPECT_GT(burst.GetDelay(), 0);  // still hidden
+    EXPECT_GT(burst.GetDelay(), 0); // still hidden
     burst.Update();
     EXPECT_EQ(burst.GetDelay(), 0);
     EXPECT_EQ(burst.GetFrame(), 0);
@@ -107,7 +107,7 @@ TEST(AnimatedSpriteTest, DegenerateSheetsNeitherDivideByZeroNorRunForever) {
     EXPECT_FALSE(empty.IsActive());
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -122,7 +122,7 @@ TEST_F(BurstDrawTest, EffectListLoadsItsTexturesAndFlushesTheBursts) {
     CEffectList::Add(&burst);
     ClearDraws();
     CEffectList::DrawAll(textures);
-    EXPECT_EQ(DrawnQuads(), 0);  // still waiting
+    EXPECT_EQ(DrawnQuads(), 0); // still waiting
     CEffectList::UpdateAll();
     CEffectList::DrawAll(textures);
     ASSERT_EQ(DrawnQuads(), 1);
@@ -137,4 +137,4 @@ TEST_F(BurstDrawTest, MissingEffectTextureFailsTheLoad) {
     EXPECT_FALSE(CEffectList::LoadTextures(textures));
 }
 
-}  // namespace
+} // namespace

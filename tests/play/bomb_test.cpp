@@ -76,8 +76,12 @@ TEST_F(BombTest, LastsWarmupBurnAndFadeFor120Frames) {
     EXPECT_EQ(bombs.GetBeam().state, BOMB_WARMUP);
     EXPECT_FALSE(bombs.GetWing().IsActive());
     const std::array<std::pair<int, int>, 6> timeline = {{
-        {27, BOMB_WARMUP}, {28, BOMB_BURN}, {87, BOMB_BURN},
-        {88, BOMB_FADE},   {119, BOMB_FADE}, {120, OBJ_DEAD},
+        {27, BOMB_WARMUP},
+        {28, BOMB_BURN},
+        {87, BOMB_BURN},
+        {88, BOMB_FADE},
+        {119, BOMB_FADE},
+        {120, OBJ_DEAD},
     }};
     int done = 0;
     for (const auto& [updates, state] : timeline) {
@@ -136,9 +140,9 @@ TEST_F(BombTest, BeamAndWingBoxesAboveThePlayer) {
         {1, -20.0f, -100.0f, false}, // and only 16 to the left
         {1, -16.0f, 0.0f, true},
         {1, 31.0f, -579.0f, true},
-        {1, 0.0f, 20.0f, false},     // 20 below is the bottom edge, exclusive
+        {1, 0.0f, 20.0f, false}, // 20 below is the bottom edge, exclusive
         {1, 0.0f, 19.0f, true},
-        {0, 20.0f, -100.0f, true},   // the wing reaches 24 to each side
+        {0, 20.0f, -100.0f, true}, // the wing reaches 24 to each side
         {0, -20.0f, -100.0f, true},
         {0, -25.0f, -100.0f, false},
         {0, 0.0f, -581.0f, false},
@@ -236,4 +240,4 @@ TEST_F(BombTest, CellsAndAlphaFollowTheTimeline) {
     }
 }
 
-}  // namespace
+} // namespace

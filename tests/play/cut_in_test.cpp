@@ -14,8 +14,15 @@ protected:
 
 TEST(CutInSlideTableTest, DeceleratesFrom539ToRest) {
     const std::array<std::pair<int, float>, 9> expected = {{
-        {0, 539.0f}, {1, 521.25f}, {2, 503.75f}, {3, 486.5f}, {4, 469.5f},
-        {41, 16.25f}, {42, 8.75f}, {43, 1.5f}, {44, 0.0f},
+        {0, 539.0f},
+        {1, 521.25f},
+        {2, 503.75f},
+        {3, 486.5f},
+        {4, 469.5f},
+        {41, 16.25f},
+        {42, 8.75f},
+        {43, 1.5f},
+        {44, 0.0f},
     }};
     for (const auto& [index, value] : expected) {
         EXPECT_FLOAT_EQ(CutInSlideTable[static_cast<std::size_t>(index)], value) << index;
@@ -28,8 +35,12 @@ TEST_F(CutInTest, RunsFadeInSlideAndFadeOutFor135Frames) {
     CCutIn cut_in;
     ASSERT_TRUE(cut_in.Start());
     const std::array<std::pair<int, int>, 6> timeline = {{
-        {29, CCutIn::kFadeInState},  {30, CCutIn::kSlideState},   {74, CCutIn::kSlideState},
-        {75, CCutIn::kFadeOutState}, {134, CCutIn::kFadeOutState}, {135, OBJ_DEAD},
+        {29, CCutIn::kFadeInState},
+        {30, CCutIn::kSlideState},
+        {74, CCutIn::kSlideState},
+        {75, CCutIn::kFadeOutState},
+        {134, CCutIn::kFadeOutState},
+        {135, OBJ_DEAD},
     }};
     int done = 0;
     for (const auto& [updates, state] : timeline) {
@@ -95,7 +106,7 @@ TEST_F(CutInTest, BossPictureSlidesInFromTheLeftThePlayersFromTheRight) {
     EXPECT_EQ(player.PictureX(), 20);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -122,7 +133,7 @@ TEST_F(CutInDrawTest, BandFadesInPictureSlidesThenFadesAlone) {
     ClearDraws();
     cut_in.Draw();
     ASSERT_EQ(DrawnQuads(), 1);
-    EXPECT_EQ(Draws()[0].vertices[0].colour, (7u << 24) | 0xFFFFFFu);  // 1 x 7.96875
+    EXPECT_EQ(Draws()[0].vertices[0].colour, (7u << 24) | 0xFFFFFFu); // 1 x 7.96875
     EXPECT_FLOAT_EQ(Draws()[0].vertices[0].y, 170.0f);
 
     for (int i = 0; i < 29; ++i) {
@@ -138,7 +149,7 @@ TEST_F(CutInDrawTest, BandFadesInPictureSlidesThenFadesAlone) {
     ClearDraws();
     cut_in.Draw();
     ASSERT_EQ(DrawnLefts(), (std::vector<float>{20.0f}));
-    EXPECT_EQ(Draws()[0].vertices[0].colour, (127u << 24) | 0xFFFFFFu);  // 30 x 4.25
+    EXPECT_EQ(Draws()[0].vertices[0].colour, (127u << 24) | 0xFFFFFFu); // 30 x 4.25
 }
 
 TEST_F(CutInDrawTest, SettingOffDrawsNothing) {
@@ -161,4 +172,4 @@ TEST_F(CutInDrawTest, MissingBandOrPictureFailsTheLoad) {
     EXPECT_TRUE(player.Load(0, 0));
 }
 
-}  // namespace
+} // namespace

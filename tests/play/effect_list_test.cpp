@@ -21,9 +21,7 @@ public:
             state = OBJ_DEAD;
         }
     }
-    void Draw() override {
-        *log_ += static_cast<char>(name_ - 'a' + 'A');
-    }
+    void Draw() override { *log_ += static_cast<char>(name_ - 'a' + 'A'); }
 
 private:
     char name_;
@@ -70,7 +68,7 @@ TEST_F(EffectListTest, DrawsEveryListedObjectInOrderAndClearForgetsThem) {
     CountdownEffect b('b', 5, &log);
     CEffectList::Add(&b);
     CEffectList::Add(&a);
-    CEffectList::Add(&b);  // listed twice: driven twice
+    CEffectList::Add(&b); // listed twice: driven twice
     const CEffectList::Textures none = {nullptr, nullptr, nullptr};
     CEffectList::DrawAll(none);
     EXPECT_EQ(log, "BAB");
@@ -92,4 +90,4 @@ TEST_F(EffectListTest, AnInactiveObjectIsDroppedWithoutAnUpdate) {
     EXPECT_EQ(CEffectList::GetCount(), 0);
 }
 
-}  // namespace
+} // namespace

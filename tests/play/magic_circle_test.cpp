@@ -16,7 +16,7 @@ TEST(MagicCircleTest, FadesInOverItsLengthAndIsFullOnTheLastFrame) {
     EXPECT_EQ(circle.state, CMagicCircle::kFadingInState);
     EXPECT_EQ(circle.GetAlpha(), 0);
     Advance(circle, 1);
-    EXPECT_EQ(circle.GetAlpha(), 4);  // 255 / 60 = 4.25
+    EXPECT_EQ(circle.GetAlpha(), 4); // 255 / 60 = 4.25
     Advance(circle, 58);
     EXPECT_EQ(circle.state, CMagicCircle::kFadingInState);
     Advance(circle, 1);
@@ -32,7 +32,7 @@ TEST(MagicCircleTest, FadeOutEndsOffWithoutDrawingAlphaZero) {
     circle.Stop();
     EXPECT_EQ(circle.state, CMagicCircle::kFadingOutState);
     Advance(circle, 15);
-    EXPECT_EQ(circle.GetAlpha(), 15);  // 255 - 15 x 255 / 16 = 15.9
+    EXPECT_EQ(circle.GetAlpha(), 15); // 255 - 15 x 255 / 16 = 15.9
     EXPECT_TRUE(circle.IsActive());
     Advance(circle, 1);
     EXPECT_EQ(circle.state, OBJ_DEAD);
@@ -52,7 +52,7 @@ TEST(MagicCircleTest, StartAndStopFromEveryState) {
     Advance(fading_in, 5);
     fading_in.Stop();
     Advance(fading_in, 1);
-    EXPECT_EQ(fading_in.GetAlpha(), 229);  // 255 - 255 / 10 = 229.5
+    EXPECT_EQ(fading_in.GetAlpha(), 229); // 255 - 255 / 10 = 229.5
 
     // Starting a shown circle drops it to alpha 0 and angle 0.
     CMagicCircle shown;
@@ -96,4 +96,4 @@ TEST(MagicCircleTest, FadeLengthsBelowOneCountAsOneFrame) {
     }
 }
 
-}  // namespace
+} // namespace

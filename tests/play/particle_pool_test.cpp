@@ -105,11 +105,11 @@ TEST_F(ParticlePoolTest, DrawsVisibleParticlesOneQuadEach) {
     ASSERT_TRUE(pool_.Create(8));
     CParticlePool::Alloc()->Init(Point(100.0f, 100.0f), 0, 0, 1.0f, 0);
     CParticlePool::Alloc()->Init(Point(200.0f, 100.0f), 3, 1024, 1.0f, 0);
-    CParticlePool::Alloc()->Init(Point(300.0f, 100.0f), 3, 0, 1.0f, 2);  // still waiting
+    CParticlePool::Alloc()->Init(Point(300.0f, 100.0f), 3, 0, 1.0f, 2); // still waiting
     ClearDraws();
     pool_.DrawAll();
     EXPECT_EQ(DrawnQuads(), 2);
-    EXPECT_EQ(Draws().size(), 2u);  // one flush per texture that holds quads
+    EXPECT_EQ(Draws().size(), 2u); // one flush per texture that holds quads
 }
 
 TEST_F(ParticlePoolTest, MissingTextureFailsCreate) {
@@ -117,4 +117,4 @@ TEST_F(ParticlePoolTest, MissingTextureFailsCreate) {
     EXPECT_FALSE(pool_.Create(8));
 }
 
-}  // namespace
+} // namespace

@@ -31,24 +31,48 @@ struct Picture {
 
 // Sizes as the cells expect them, kept small where a cell grid does not matter.
 constexpr std::array<Picture, 36> kPictures = {{
-    {"burst01.bmp", 512, 192},       {"focusline.bmp", 16, 16},      {"particle01.bmp", 16, 16},
-    {"sorine_cutinbk.bmp", 540, 260}, {"cutinbk2.bmp", 540, 260},    {"sorine_cutin01.bmp", 540, 260},
-    {"kesi_cutin01.bmp", 540, 260},  {"odra_cutin01.bmp", 540, 260}, {"pirelle_cutin01.bmp", 540, 260},
-    {"talvenna_cutin01.bmp", 540, 260}, {"morkel_cutin01.bmp", 540, 260},
-    {"aldwenby_cutin01.bmp", 540, 260}, {"sefa_cutin01.bmp", 540, 260},
-    {"powerupeffect.bmp", 850, 360}, {"magicefecct01.bmp", 144, 96}, {"magicefecct02.bmp", 144, 96},
-    {"magicefecct03.bmp", 144, 96},  {"magicefecct04.bmp", 144, 96}, {"magicefecct05.bmp", 144, 96},
-    {"magic01.bmp", 180, 180},       {"magic02.bmp", 180, 180},      {"magic01a.bmp", 180, 180},
-    {"magic02a.bmp", 180, 180},      {"bom01.bmp", 860, 600},        {"bom02.bmp", 750, 600},
-    {"Wing1.bmp", 100, 180},         {"Wing2.bmp", 52, 120},         {"Wing3.bmp", 100, 180},
-    {"Wing4.bmp", 180, 100},         {"Wing5.bmp", 120, 50},         {"mato.bmp", 8, 8},
-    {"sorine.bmp", 500, 240},        {"kesi.bmp", 500, 240},         {"Bullet.bmp", 512, 512},
-    {"laser.bmp", 64, 64},           {"item.bmp", 100, 100},
+    {"burst01.bmp", 512, 192},
+    {"focusline.bmp", 16, 16},
+    {"particle01.bmp", 16, 16},
+    {"sorine_cutinbk.bmp", 540, 260},
+    {"cutinbk2.bmp", 540, 260},
+    {"sorine_cutin01.bmp", 540, 260},
+    {"kesi_cutin01.bmp", 540, 260},
+    {"odra_cutin01.bmp", 540, 260},
+    {"pirelle_cutin01.bmp", 540, 260},
+    {"talvenna_cutin01.bmp", 540, 260},
+    {"morkel_cutin01.bmp", 540, 260},
+    {"aldwenby_cutin01.bmp", 540, 260},
+    {"sefa_cutin01.bmp", 540, 260},
+    {"powerupeffect.bmp", 850, 360},
+    {"magicefecct01.bmp", 144, 96},
+    {"magicefecct02.bmp", 144, 96},
+    {"magicefecct03.bmp", 144, 96},
+    {"magicefecct04.bmp", 144, 96},
+    {"magicefecct05.bmp", 144, 96},
+    {"magic01.bmp", 180, 180},
+    {"magic02.bmp", 180, 180},
+    {"magic01a.bmp", 180, 180},
+    {"magic02a.bmp", 180, 180},
+    {"bom01.bmp", 860, 600},
+    {"bom02.bmp", 750, 600},
+    {"Wing1.bmp", 100, 180},
+    {"Wing2.bmp", 52, 120},
+    {"Wing3.bmp", 100, 180},
+    {"Wing4.bmp", 180, 100},
+    {"Wing5.bmp", 120, 50},
+    {"mato.bmp", 8, 8},
+    {"sorine.bmp", 500, 240},
+    {"kesi.bmp", 500, 240},
+    {"Bullet.bmp", 512, 512},
+    {"laser.bmp", 64, 64},
+    {"item.bmp", 100, 100},
 }};
 
 constexpr std::array<const char*, 12> kSounds = {
-    "shoot001.ogg",  "aitem001.ogg",  "sorine_01.ogg", "sorine_02.ogg", "sorine_03.ogg", "sorine_04.ogg",
-    "sorine_05.ogg", "kesi_01.ogg",   "kesi_02.ogg",   "kesi_03.ogg",   "kesi_04.ogg",   "kesi_05.ogg",
+    "shoot001.ogg",  "aitem001.ogg",  "sorine_01.ogg", "sorine_02.ogg",
+    "sorine_03.ogg", "sorine_04.ogg", "sorine_05.ogg", "kesi_01.ogg",
+    "kesi_02.ogg",   "kesi_03.ogg",   "kesi_04.ogg",   "kesi_05.ogg",
 };
 
 void PutLe(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
@@ -87,7 +111,8 @@ void WriteBmp(const fs::path& path, int width, int height) {
         }
     }
     std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    file.write(reinterpret_cast<const char*>(data.data()),
+               static_cast<std::streamsize>(data.size()));
 }
 
 fs::path& FolderPath() {
@@ -122,7 +147,7 @@ public:
     void TearDown() override;
 };
 
-}  // namespace
+} // namespace
 
 Vector3 Point(float x, float y) {
     Vector3 v;
@@ -152,7 +177,7 @@ void FixtureEnvironment::TearDown() {
     }
 }
 
-}  // namespace
+} // namespace
 
 void PlayResourcesTest::EndDevices() {
     CResourceCache::ReleaseAll();
@@ -205,7 +230,9 @@ void PlayResourcesTest::RemoveFile(const std::string& name) {
     RemovedFiles().push_back(name);
 }
 
-std::string PlayResourcesTest::Folder() { return FolderPath().string(); }
+std::string PlayResourcesTest::Folder() {
+    return FolderPath().string();
+}
 
 const std::vector<sorine::testing::RecordedDraw>& PlayResourcesTest::Draws() {
     return sorine::testing::GetVideoRecord().draws;
@@ -219,9 +246,13 @@ int PlayResourcesTest::DrawnQuads() {
     return quads;
 }
 
-void PlayResourcesTest::ClearDraws() { sorine::testing::ClearVideoRecord(); }
+void PlayResourcesTest::ClearDraws() {
+    sorine::testing::ClearVideoRecord();
+}
 
-CInputDevice* PlayResourcesTest::Pad() { return CInputSystem::GetDevice(3); }
+CInputDevice* PlayResourcesTest::Pad() {
+    return CInputSystem::GetDevice(3);
+}
 
 void PlayResourcesTest::SetPadInput(int input_bits) {
     struct Bit {
@@ -229,8 +260,13 @@ void PlayResourcesTest::SetPadInput(int input_bits) {
         int button;
     };
     constexpr std::array<Bit, 7> kBits = {{
-        {8, BUTTON_UP}, {2, BUTTON_DOWN}, {4, BUTTON_LEFT}, {1, BUTTON_RIGHT},
-        {16, BUTTON_SHOT}, {32, BUTTON_BOMB}, {64, BUTTON_SPECIAL},
+        {8, BUTTON_UP},
+        {2, BUTTON_DOWN},
+        {4, BUTTON_LEFT},
+        {1, BUTTON_RIGHT},
+        {16, BUTTON_SHOT},
+        {32, BUTTON_BOMB},
+        {64, BUTTON_SPECIAL},
     }};
     CInputDevice* pad = Pad();
     for (const Bit& b : kBits) {
@@ -239,4 +275,4 @@ void PlayResourcesTest::SetPadInput(int input_bits) {
     pad->Update();
 }
 
-}  // namespace sorine::test
+} // namespace sorine::test

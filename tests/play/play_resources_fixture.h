@@ -47,4 +47,4 @@ private:
     static std::unique_ptr<Devices> devices_;
 };
 
-}  // namespace sorine::test
+} // namespace sorine::test

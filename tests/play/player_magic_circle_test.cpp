@@ -54,14 +54,14 @@ TEST_F(PlayerMagicCircleTest, FadesInBurstsAndSpins) {
 TEST_F(PlayerMagicCircleTest, ShowOnlyFromOffHideOnlyOnce) {
     circle_.Show();
     Advance(40);
-    circle_.Show();  // shown: ignored
+    circle_.Show(); // shown: ignored
     EXPECT_EQ(circle_.state, CPlayerMagicCircle::kBurstingState);
     circle_.Hide();
     EXPECT_EQ(circle_.state, CPlayerMagicCircle::kFadingOutState);
     Advance(10);
-    circle_.Hide();  // fading out: nothing restarts
+    circle_.Hide(); // fading out: nothing restarts
     EXPECT_EQ(circle_.GetFrameCounter(), 10);
-    circle_.Show();  // still fading out: ignored
+    circle_.Show(); // still fading out: ignored
     EXPECT_EQ(circle_.state, CPlayerMagicCircle::kFadingOutState);
     Advance(20);
     EXPECT_EQ(circle_.state, OBJ_DEAD);
@@ -131,4 +131,4 @@ TEST_F(PlayerMagicCircleTest, MissingLayerFailsTheLoad) {
     EXPECT_FALSE(other.Load(0));
 }
 
-}  // namespace
+} // namespace

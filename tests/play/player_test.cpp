@@ -43,7 +43,7 @@ protected:
     void Enter(CPlayer& player, int character) {
         // Earlier players of a test may be gone; the registry must not point at them.
         CObjectRegistry::ClearAll();
-        SetPadInput(0);  // a button still down from an earlier player would not be pressed
+        SetPadInput(0); // a button still down from an earlier player would not be pressed
         ASSERT_TRUE(player.Load(character, kPadDevice));
         player.EnterStage();
         for (int i = 0; i < 24; ++i) {
@@ -67,8 +67,8 @@ protected:
     // Drops n items of one kind on the player and lets it pick them up.
     void DropItems(CPlayer& player, int kind, int n) {
         for (int i = 0; i < n; ++i) {
-            items_[static_cast<std::size_t>(next_item_++ % items_.size())].Spawn(
-                player.position, Vector3{}, kind);
+            items_[static_cast<std::size_t>(next_item_++ % items_.size())].Spawn(player.position,
+                                                                                 Vector3{}, kind);
         }
         Frame(player, 0);
     }
@@ -94,12 +94,24 @@ TEST_F(PlayerTest, InputCodesGiveDirectionAndLean) {
         float dy;
         int lean;
     };
-    constexpr float d = 2.8284271f;  // 4 x cos 45 degrees
+    constexpr float d = 2.8284271f; // 4 x cos 45 degrees
     const std::array<Case, 16> cases = {{
-        {0, 0, 0, 0},   {1, 4, 0, 1},   {2, 0, 4, 0},   {3, d, d, 1},
-        {4, -4, 0, 2},  {5, 0, 0, 0},   {6, -d, d, 2},  {7, 0, 0, 0},
-        {8, 0, -4, 0},  {9, d, -d, 1},  {10, 0, 0, 0},  {11, 0, 0, 0},
-        {12, -d, -d, 2}, {13, 0, 0, 0}, {14, 0, 0, 0},  {15, 0, 0, 0},
+        {0, 0, 0, 0},
+        {1, 4, 0, 1},
+        {2, 0, 4, 0},
+        {3, d, d, 1},
+        {4, -4, 0, 2},
+        {5, 0, 0, 0},
+        {6, -d, d, 2},
+        {7, 0, 0, 0},
+        {8, 0, -4, 0},
+        {9, d, -d, 1},
+        {10, 0, 0, 0},
+        {11, 0, 0, 0},
+        {12, -d, -d, 2},
+        {13, 0, 0, 0},
+        {14, 0, 0, 0},
+        {15, 0, 0, 0},
     }};
     CPlayer player;
     Enter(player, 0);
@@ -197,7 +209,8 @@ TEST_F(PlayerTest, MainShotsByCharacterAndPowerLevel) {
             const Vector3 from = player.position;
             Frame(player, INPUT_BIT_SHOT);
             const std::vector<const CBullet*> shots = ActiveShots(player);
-            const sorine::play::ShotRow& row = sorine::play::kShotRows[static_cast<std::size_t>(level)];
+            const sorine::play::ShotRow& row =
+                sorine::play::kShotRows[static_cast<std::size_t>(level)];
             ASSERT_EQ(static_cast<int>(shots.size()), level + 1) << character << " " << level;
             for (int i = 0; i < row.count; ++i) {
                 const std::size_t k = static_cast<std::size_t>(i);
@@ -231,7 +244,7 @@ TEST_F(PlayerTest, SpecialModeVolleysDrainTheGauge) {
         const Vector3 from = player.position;
         Frame(player, INPUT_BIT_SHOT);
         std::vector<const CBullet*> shots = ActiveShots(player);
-        ASSERT_EQ(shots.size(), 3u);  // one main shot, then x + r and x - r
+        ASSERT_EQ(shots.size(), 3u); // one main shot, then x + r and x - r
         EXPECT_EQ(player.GetGauge(), 599 - 32 - 1);
         const CBullet& right = *shots[1];
         const CBullet& left = *shots[2];
@@ -360,7 +373,7 @@ TEST_F(PlayerTest, NoHitWhileInvincibleOrBombing) {
     shape.circleCount = 1;
     shape.circleRadii[0] = 2.0f;
     shape.circleCentres[0] = player.position;
-    EXPECT_FALSE(player.HitTest(&shape));  // invincible after the entry
+    EXPECT_FALSE(player.HitTest(&shape)); // invincible after the entry
     for (int i = 0; i < CPlayer::kInvincibleFrames; ++i) {
         Frame(player, 0);
     }
@@ -589,7 +602,7 @@ TEST_F(PlayerTest, HeldPlayerMovesButCannotAct) {
     const float x = player.position.x;
     Frame(player, INPUT_BIT_RIGHT | INPUT_BIT_SHOT | INPUT_BIT_BOMB);
     EXPECT_EQ(player.GetInput(), INPUT_BIT_RIGHT);
-    EXPECT_FLOAT_EQ(player.position.x, x + 2.0f);  // the shot bit still halved the speed
+    EXPECT_FLOAT_EQ(player.position.x, x + 2.0f); // the shot bit still halved the speed
     EXPECT_FALSE(player.IsSpecialMode());
     EXPECT_TRUE(ActiveShots(player).empty());
     EXPECT_EQ(player.GetBombs(), 3);
@@ -604,7 +617,7 @@ TEST_F(PlayerTest, RecordsOneInputBytePerPlayingFrame) {
     CReplayLog::SetEnabled(true);
     CPlayer player;
     Enter(player, 0);
-    EXPECT_EQ(CReplayLog::GetPosition(), 0u);  // the entry reads no input
+    EXPECT_EQ(CReplayLog::GetPosition(), 0u); // the entry reads no input
     const std::array<int, 5> inputs = {INPUT_BIT_SHOT | INPUT_BIT_LEFT, 0, INPUT_BIT_BOMB,
                                        INPUT_BIT_UP | INPUT_BIT_RIGHT, INPUT_BIT_SPECIAL};
     for (const int input : inputs) {
@@ -622,8 +635,8 @@ TEST_F(PlayerTest, RecordsOneInputBytePerPlayingFrame) {
     const std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
                                   std::istreambuf_iterator<char>());
     ASSERT_GE(bytes.size(), 412u + 7u);
-    const std::array<int, 7> recorded = {inputs[0], inputs[1], inputs[2], inputs[3], inputs[4],
-                                         INPUT_BIT_DOWN, 0};
+    const std::array<int, 7> recorded = {inputs[0], inputs[1],      inputs[2], inputs[3],
+                                         inputs[4], INPUT_BIT_DOWN, 0};
     for (std::size_t i = 0; i < recorded.size(); ++i) {
         EXPECT_EQ(bytes[412 + i], recorded[i]) << i;
     }
@@ -653,4 +666,4 @@ TEST_F(PlayerTest, MissingPictureOrVoiceFailsTheLoad) {
     }
 }
 
-}  // namespace
+} // namespace

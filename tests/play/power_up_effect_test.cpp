@@ -67,7 +67,7 @@ TEST(PowerUpEffectTest, FourFollowCallsPerCellFiveCellsToARow) {
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -89,4 +89,4 @@ TEST_F(PowerUpEffectDrawTest, DrawsItsFrameEightPixelsBelowThePlayer) {
     EXPECT_FLOAT_EQ(Draws()[0].vertices[0].y, 308.0f - 90.0f);
 }
 
-}  // namespace
+} // namespace

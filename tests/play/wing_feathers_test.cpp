@@ -106,4 +106,4 @@ TEST_F(WingFeathersTest, WingBombEmitsEveryFourthFrameFromItsTwelfth) {
     CObjectRegistry::ClearAll();
 }
 
-}  // namespace
+} // namespace
