@@ -23,51 +23,48 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Picture {
-    const char* name;
-    int width;
-    int height;
-};
+// Every picture is a small gradient: the objects draw cells by their own tables, so the
+// picture's size only matters to the texture coordinates, which no test reads.
+constexpr int kPictureSize = 16;
 
-// Sizes as the cells expect them, kept small where a cell grid does not matter.
-constexpr std::array<Picture, 36> kPictures = {{
-    {"burst01.bmp", 512, 192},
-    {"focusline.bmp", 16, 16},
-    {"particle01.bmp", 16, 16},
-    {"sorine_cutinbk.bmp", 540, 260},
-    {"cutinbk2.bmp", 540, 260},
-    {"sorine_cutin01.bmp", 540, 260},
-    {"kesi_cutin01.bmp", 540, 260},
-    {"odra_cutin01.bmp", 540, 260},
-    {"pirelle_cutin01.bmp", 540, 260},
-    {"talvenna_cutin01.bmp", 540, 260},
-    {"morkel_cutin01.bmp", 540, 260},
-    {"aldwenby_cutin01.bmp", 540, 260},
-    {"sefa_cutin01.bmp", 540, 260},
-    {"powerupeffect.bmp", 850, 360},
-    {"magicefecct01.bmp", 144, 96},
-    {"magicefecct02.bmp", 144, 96},
-    {"magicefecct03.bmp", 144, 96},
-    {"magicefecct04.bmp", 144, 96},
-    {"magicefecct05.bmp", 144, 96},
-    {"magic01.bmp", 180, 180},
-    {"magic02.bmp", 180, 180},
-    {"magic01a.bmp", 180, 180},
-    {"magic02a.bmp", 180, 180},
-    {"bom01.bmp", 860, 600},
-    {"bom02.bmp", 750, 600},
-    {"Wing1.bmp", 100, 180},
-    {"Wing2.bmp", 52, 120},
-    {"Wing3.bmp", 100, 180},
-    {"Wing4.bmp", 180, 100},
-    {"Wing5.bmp", 120, 50},
-    {"mato.bmp", 8, 8},
-    {"sorine.bmp", 500, 240},
-    {"kesi.bmp", 500, 240},
-    {"Bullet.bmp", 512, 512},
-    {"laser.bmp", 64, 64},
-    {"item.bmp", 100, 100},
-}};
+constexpr std::array<const char*, 36> kPictures = {
+    "burst01.bmp",
+    "focusline.bmp",
+    "particle01.bmp",
+    "sorine_cutinbk.bmp",
+    "cutinbk2.bmp",
+    "sorine_cutin01.bmp",
+    "kesi_cutin01.bmp",
+    "odra_cutin01.bmp",
+    "pirelle_cutin01.bmp",
+    "talvenna_cutin01.bmp",
+    "morkel_cutin01.bmp",
+    "aldwenby_cutin01.bmp",
+    "sefa_cutin01.bmp",
+    "powerupeffect.bmp",
+    "magicefecct01.bmp",
+    "magicefecct02.bmp",
+    "magicefecct03.bmp",
+    "magicefecct04.bmp",
+    "magicefecct05.bmp",
+    "magic01.bmp",
+    "magic02.bmp",
+    "magic01a.bmp",
+    "magic02a.bmp",
+    "bom01.bmp",
+    "bom02.bmp",
+    "Wing1.bmp",
+    "Wing2.bmp",
+    "Wing3.bmp",
+    "Wing4.bmp",
+    "Wing5.bmp",
+    "mato.bmp",
+    "sorine.bmp",
+    "kesi.bmp",
+    "Bullet.bmp",
+    "laser.bmp",
+    "item.bmp",
+};
 
 constexpr std::array<const char*, 12> kSounds = {
     "shoot001.ogg",  "aitem001.ogg",  "sorine_01.ogg", "sorine_02.ogg",
@@ -127,17 +124,16 @@ std::vector<std::string>& RemovedFiles() {
 
 void WriteFile(const std::string& name) {
     const fs::path path = FolderPath() / name;
-    for (const Picture& picture : kPictures) {
-        if (name == picture.name) {
-            WriteBmp(path, picture.width, picture.height);
-            return;
-        }
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bmp") == 0) {
+        WriteBmp(path, kPictureSize, kPictureSize);
+        return;
     }
-    // Voices long enough to be still playing when a test looks.
+    // Manual audio never advances a buffer, so even a short voice is still playing when a
+    // test looks.
     tools::OggSettings settings;
     settings.channels = 1;
     settings.sample_rate = 22050;
-    ASSERT_TRUE(tools::WriteOggFile(path.string(), tools::SineTone(660.0, 1.0, settings), settings))
+    ASSERT_TRUE(tools::WriteOggFile(path.string(), tools::SineTone(660.0, 0.1, settings), settings))
         << name;
 }
 
@@ -191,8 +187,8 @@ void PlayResourcesTest::SetUpTestSuite() {
         FolderPath() = fs::temp_directory_path() /
                        ("play_fixture_" + std::to_string(stamp) + "_" + std::to_string(random()));
         fs::create_directories(FolderPath());
-        for (const Picture& picture : kPictures) {
-            WriteFile(picture.name);
+        for (const char* picture : kPictures) {
+            WriteFile(picture);
         }
         for (const char* sound : kSounds) {
             WriteFile(sound);
