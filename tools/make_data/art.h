@@ -1,0 +1,25 @@
+// The picture groups of the generator, one function per group.
+#pragma once
+
+#include "tools/make_data/data_set.h"
+
+namespace sorine::art {
+
+void MakePlayerArt(DataSet& data);    // heroines, bombs, shot effects, cut-ins, magic circles
+void MakeFieldArt(DataSet& data);     // bullets, items, bursts, clouds, stage backgrounds
+void MakeEnemyArt(DataSet& data);     // small enemies, bosses, their silhouettes and circles
+void MakeHudArt(DataSet& data);       // HUD frames, digits, chain popup
+void MakeScreenArt(DataSet& data);    // logo, title, menus, select, result, name entry, ending
+void MakeDialogueArt(DataSet& data);  // portraits and name plates, text window
+void MakeToolArt(DataSet& data);      // the key dialog's buttons and the installer's pictures
+
+// Shared pieces.
+// A magic circle: rings, runes and a star, in `colour`, drawn additively.
+void DrawMagicCircle(Canvas& c, float cx, float cy, float r, const Rgba& colour, int points, std::uint32_t seed);
+// Columns of light in cells of `cw` x 300, five a row, two rows: seven warm-up cells, then
+// three burning ones (the bombs and the beam pillar).
+Canvas BombColumns(int cw, const Rgba& core, const Rgba& edge, bool feathers);
+// Mask of an alpha picture for the "alpha from red" option: white where the picture is.
+tools::Picture Silhouette(const Canvas& c);
+
+}  // namespace sorine::art

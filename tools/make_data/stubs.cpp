@@ -1,0 +1,14 @@
+#include "tools/make_data/art.h"
+#include "tools/make_data/scripts.h"
+#include "tools/make_data/sounds.h"
+namespace sorine::art {
+
+
+void MakeHudArt(DataSet&) {}
+void MakeScreenArt(DataSet&) {}
+void MakeDialogueArt(DataSet&) {}
+void MakeToolArt(DataSet&) {}
+void MakeSounds(DataSet&) {}
+void CompileScripts(DataSet&, const std::string&) {}
+void WriteSetupArchive(DataSet&, const std::string&, const std::string&) {}
+}
