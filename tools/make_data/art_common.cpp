@@ -42,3 +42,28 @@ void DrawMagicCircle(Canvas& c, float cx, float cy, float r, const Rgba& colour,
 tools::Picture Silhouette(const Canvas& c) { return GreyMask(c); }
 
 }  // namespace sorine::art
+
+#include "tools/make_data/font.h"
+
+namespace sorine::art {
+
+void Label(Canvas& c, float x, float baseline, const std::u32string& text, float size, const Paint& paint, float bold,
+           float outline, const Rgba& outline_colour, bool centred) {
+    const Font& font = ArtFont();
+    const float width = font.Measure(text, size, bold);
+    const float left = centred ? x - width / 2 : x;
+    const int pad = static_cast<int>(outline) + 2;
+    const int lw = static_cast<int>(width) + 2 * pad + 2;
+    const int lh = static_cast<int>(size * 1.4f) + 2 * pad;
+    const int lx = static_cast<int>(std::floor(left)) - pad;
+    const int ly = static_cast<int>(std::floor(baseline - size)) - pad;
+    Canvas layer(lw, lh);
+    font.Draw(layer, left - lx, baseline - ly, text, size,
+              [&](float px, float py) { return paint(px + lx, py + ly); }, bold);
+    if (outline > 0) {
+        layer.Outline(outline, outline_colour);
+    }
+    c.Draw(layer, lx, ly);
+}
+
+}  // namespace sorine::art

@@ -35,15 +35,13 @@ void DataSet::AddPicture(const std::string& name, const tools::Picture& picture,
     if (!ok) {
         Fail(name + ": the picture does not fit its encoding");
     }
-    pictures_.push_back(name);
-    switch (pack) {
-        case Pack::Cg: cg_.Add(name, data); break;
-        case Pack::Cg2: cg2_.Add(name, data); break;
-        case Pack::Loose: loose_[name] = data; break;
+    if (pack == Pack::Loose) {
+        loose_[name] = data;
     }
+    pictures_.push_back({name, data, pack});
 }
 
-void DataSet::AddSound(const std::string& name, const tools::Bytes& ogg) { sound_.Add(name, ogg); }
+void DataSet::AddSound(const std::string& name, const tools::Bytes& ogg) { sounds_.push_back({name, ogg, Pack::Loose}); }
 
 void DataSet::AddLoose(const std::string& path, const tools::Bytes& data) { loose_[path] = data; }
 
@@ -52,9 +50,38 @@ void DataSet::AddLoose(const std::string& path, const std::string& data) {
 }
 
 bool DataSet::Has(const std::string& picture_name) const {
-    return std::find(pictures_.begin(), pictures_.end(), picture_name) != pictures_.end();
+    return std::any_of(pictures_.begin(), pictures_.end(), [&](const Entry& e) { return e.name == picture_name; });
 }
 
-std::vector<std::string> DataSet::PictureNames() const { return pictures_; }
+void DataSet::Merge(const DataSet& other) {
+    for (const Entry& e : other.pictures_) {
+        if (Has(e.name)) {
+            Fail(e.name + " is made twice");
+        }
+        pictures_.push_back(e);
+    }
+    sounds_.insert(sounds_.end(), other.sounds_.begin(), other.sounds_.end());
+    for (const auto& [path, bytes] : other.loose_) {
+        loose_[path] = bytes;
+    }
+}
+
+tools::Bytes DataSet::BuildPack(Pack pack) const {
+    tools::PackWriter w;
+    for (const Entry& e : pictures_) {
+        if (e.pack == pack) {
+            w.Add(e.name, e.data);
+        }
+    }
+    return w.Build();
+}
+
+tools::Bytes DataSet::BuildSoundPack() const {
+    tools::PackWriter w;
+    for (const Entry& e : sounds_) {
+        w.Add(e.name, e.data);
+    }
+    return w.Build();
+}
 
 }  // namespace sorine::art

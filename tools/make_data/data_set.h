@@ -21,7 +21,7 @@ enum class Encoding {
     GdfLzss8,
 };
 
-enum class Pack { Cg, Cg2, Loose };
+enum class Pack { Cg, Cg2, Loose, Setup };
 
 class DataSet {
 public:
@@ -33,18 +33,24 @@ public:
     void AddLoose(const std::string& path, const std::string& data);
 
     bool Has(const std::string& picture_name) const;
-    // The names of every picture, for the scripts' checks.
-    std::vector<std::string> PictureNames() const;
+    bool HasLoose(const std::string& path) const { return loose_.count(path) != 0; }
 
-    tools::PackWriter& cg() { return cg_; }
-    tools::PackWriter& cg2() { return cg2_; }
-    tools::PackWriter& sound() { return sound_; }
+    // Appends everything of `other`, after what this set already holds.
+    void Merge(const DataSet& other);
+
+    tools::Bytes BuildPack(Pack pack) const;  // Cg, Cg2 or Setup
+    tools::Bytes BuildSoundPack() const;
     const std::map<std::string, tools::Bytes>& loose() const { return loose_; }
 
 private:
-    tools::PackWriter cg_, cg2_, sound_;
+    struct Entry {
+        std::string name;
+        tools::Bytes data;
+        Pack pack;
+    };
+    std::vector<Entry> pictures_;
+    std::vector<Entry> sounds_;
     std::map<std::string, tools::Bytes> loose_;
-    std::vector<std::string> pictures_;
 };
 
 [[noreturn]] void Fail(const std::string& why);

@@ -91,7 +91,8 @@ void Font::DrawCentred(Canvas& canvas, float cx, float y, const std::u32string& 
 }
 
 const Font& ArtFont() {
-    static const Font font("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf");
+    // A FreeType face serves one thread at a time, so every thread opens its own.
+    thread_local const Font font("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf");
     return font;
 }
 

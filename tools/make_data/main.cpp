@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tools/make_data/art.h"
 #include "tools/make_data/font.h"
@@ -37,20 +39,29 @@ int main(int argc, char** argv) {
     ::mkdir(out.c_str(), 0755);
     ::mkdir((out + "/bgm").c_str(), 0755);
 
+    // The groups are independent: each fills its own set on its own thread, and the sets are
+    // merged in a fixed order, so the archives come out the same on every run.
+    using Group = void (*)(art::DataSet&);
+    const Group groups[] = {art::MakePlayerArt, art::MakeFieldArt,    art::MakeEnemyArt, art::MakeHudArt,
+                            art::MakeScreenArt, art::MakeDialogueArt, art::MakeToolArt,  art::MakeSounds};
+    constexpr std::size_t kGroups = sizeof groups / sizeof groups[0];
+    std::vector<art::DataSet> parts(kGroups);
+    std::vector<std::thread> workers;
+    for (std::size_t i = 0; i < kGroups; ++i) {
+        workers.emplace_back([&, i] { groups[i](parts[i]); });
+    }
+    for (std::thread& t : workers) {
+        t.join();
+    }
     art::DataSet data;
-    art::MakePlayerArt(data);
-    art::MakeFieldArt(data);
-    art::MakeEnemyArt(data);
-    art::MakeHudArt(data);
-    art::MakeScreenArt(data);
-    art::MakeDialogueArt(data);
-    art::MakeToolArt(data);
-    art::MakeSounds(data);
+    for (const art::DataSet& part : parts) {
+        data.Merge(part);
+    }
     art::CompileScripts(data, src);
 
-    Write(out + "/cg.pak", data.cg().Build());
-    Write(out + "/cg2.pak", data.cg2().Build());
-    Write(out + "/sound.pak", data.sound().Build());
+    Write(out + "/cg.pak", data.BuildPack(art::Pack::Cg));
+    Write(out + "/cg2.pak", data.BuildPack(art::Pack::Cg2));
+    Write(out + "/sound.pak", data.BuildSoundPack());
     for (const auto& [path, bytes] : data.loose()) {
         Write(out + "/" + path, bytes);
     }

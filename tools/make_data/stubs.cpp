@@ -4,11 +4,11 @@
 namespace sorine::art {
 
 
-void MakeHudArt(DataSet&) {}
-void MakeScreenArt(DataSet&) {}
-void MakeDialogueArt(DataSet&) {}
-void MakeToolArt(DataSet&) {}
-void MakeSounds(DataSet&) {}
+
+
+
+
+
 void CompileScripts(DataSet&, const std::string&) {}
 void WriteSetupArchive(DataSet&, const std::string&, const std::string&) {}
 }
