@@ -143,7 +143,7 @@ Canvas BurstSheet() {
         const float cx = (f % 8) * 64 + 32.0f, cy = (f / 8) * 64 + 32.0f;
         const float t = f / 23.0f;
         const float r = 6 + 24 * std::sqrt(t);
-        const float fade = 1 - t;
+        const float fade = 1 - t * 0.9f;
         c.Glow(cx, cy, r + 4, WithAlpha(Mix(Hex(0xFFFFF0A0), Hex(0xFFFF5020), t), fade), 1.2f);
         c.Ring(cx, cy, r, 2.5f * fade + 0.5f, WithAlpha(kWhite, fade));
         for (int s = 0; s < 8; ++s) {

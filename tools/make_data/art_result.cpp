@@ -75,7 +75,17 @@ Canvas GlyphSheet() {
     std::u32string glyphs = U"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz[]<>{}()=+-*/!\"#$%&'~^_,.@";
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
         const float cx = (i % 10) * 12 + 6.0f, base = (i / 10) * 24 + 17.0f;
-        Label(c, cx, base, std::u32string(1, glyphs[i]), 16, Solid(kWhite), 0.3f, 0.0f, kInk, true);
+        if (glyphs[i] == U'_') {
+            c.Line(cx - 5, base + 2, cx + 5, base + 2, 1.4f, kWhite);
+        } else if (glyphs[i] == U'~') {
+            // The font's tilde is an overline; draw a wave instead.
+            for (int k = 0; k < 10; ++k) {
+                const float x0 = cx - 5 + k, x1 = x0 + 1;
+                c.Line(x0, base - 7 - 2 * std::sin(x0 - cx), x1, base - 7 - 2 * std::sin(x1 - cx), 1.4f, kWhite);
+            }
+        } else {
+            Label(c, cx, base, std::u32string(1, glyphs[i]), 16, Solid(kWhite), 0.3f, 0.0f, kInk, true);
+        }
     }
     // Cell 88 is the blank; cell 89 ends the name: a small return arrow.
     const float ex = 9 * 12 + 6.0f, ey = 8 * 24 + 12.0f;

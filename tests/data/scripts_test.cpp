@@ -1,0 +1,235 @@
+// The generated stage scripts, dialogues, texts, control demo and installer archive, read
+// through the game's loaders where they exist and through the formats' layouts otherwise.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "game/engine/pack_file.h"
+#include "game/play/stage_script.h"
+#include "tests/data/sample_data_fixture.h"
+
+namespace sorine::datatest {
+namespace {
+
+const char* const kStageKeys[] = {"odra", "pirelle", "morkel", "talvenn", "knights", "aldwenby", "tomeofveil", "sefa"};
+
+std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+
+class Scripts : public ::testing::Test {
+protected:
+    void SetUp() override { scripts_ = ReadScenarioPack(ReadFile(OutDir() + "/senario.pak")); }
+    const Script* Find(const std::string& name) const {
+        for (const Script& s : scripts_) {
+            if (s.name == name) {
+                return &s;
+            }
+        }
+        return nullptr;
+    }
+    ProgramFolderAtOutput folder_;
+    std::vector<Script> scripts_;
+};
+
+TEST_F(Scripts, EveryStageCanBeFinishedByBothHeroines) {
+    const std::set<int> bosses = {101, 102, 103, 104, 105, 106, 107, 109, 110};
+    const std::set<int> small = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    for (const char* key : kStageKeys) {
+        SCOPED_TRACE(key);
+        CStageScript script;
+        ASSERT_TRUE(script.Load(key));
+        std::vector<StageEvent*> enemies, triggers, layers, clouds;
+        script.Select(STAGE_CAT_ENEMY, enemies);
+        script.Select(STAGE_CAT_TRIGGER, triggers);
+        script.Select(STAGE_CAT_LAYER, layers);
+        script.Select(STAGE_CAT_CLOUDS, clouds);
+        int boss_count = 0, waves = 0;
+        for (const StageEvent* e : enemies) {
+            const int type = static_cast<int>(e->value[0]);
+            boss_count += bosses.count(type) != 0;
+            waves += small.count(type) != 0;
+            EXPECT_TRUE(bosses.count(type) != 0 || small.count(type) != 0) << type;
+        }
+        EXPECT_EQ(boss_count, 1);
+        EXPECT_GE(waves, 20);
+        EXPECT_LE(triggers.size(), 128u);
+        bool closing[2] = {false, false};
+        for (const StageEvent* e : triggers) {
+            const int kind = static_cast<int>(e->value[0]);
+            if (kind == 2) {
+                ASSERT_NE(e->isText[3], 0);
+                const Script* s = Find(e->text[3]);
+                ASSERT_NE(s, nullptr) << e->text[3];
+                char last = 0;
+                ScriptPictures(*s, last);
+                const int character = static_cast<int>(e->value[1]);
+                if (e->value[2] == -3.0f && last == 'C' && (character == 0 || character == 1)) {
+                    closing[character] = true;
+                }
+                EXPECT_TRUE(last == 'C' || last == 'Q') << s->name;
+            } else if (kind == 3) {
+                ASSERT_NE(e->isText[2], 0);
+                EXPECT_FALSE(ReadFile(OutDir() + "/bgm/" + e->text[2]).empty()) << e->text[2];
+            }
+        }
+        EXPECT_TRUE(closing[0]);
+        EXPECT_TRUE(closing[1]);
+        // A scroll layer whose tile covers its wrap size, and an emblem of 512x512.
+        bool scroll = false, emblem = false;
+        for (const StageEvent* e : layers) {
+            const Decoded d = LoadPicture(e->text[1]);
+            ASSERT_TRUE(d.ok) << e->text[1];
+            if (e->value[0] == 0.0f) {
+                scroll = true;
+                EXPECT_GE(d.width, static_cast<int>(e->value[5]));
+                EXPECT_GE(d.height, static_cast<int>(e->value[6]));
+            } else {
+                emblem = true;
+                EXPECT_GE(d.width, 512);
+                EXPECT_GE(d.height, 512);
+            }
+        }
+        EXPECT_TRUE(scroll && emblem);
+        EXPECT_EQ(clouds.size(), 1u);
+    }
+}
+
+TEST_F(Scripts, DialoguePicturesLoadAndCaptionsEndRight) {
+    ASSERT_FALSE(scripts_.empty());
+    std::set<std::string> checked;
+    for (const Script& s : scripts_) {
+        char last = 0;
+        for (const std::string& name : ScriptPictures(s, last)) {
+            if (checked.insert(name).second) {
+                EXPECT_TRUE(LoadPicture(name).ok) << s.name << ": " << name;
+            }
+        }
+        EXPECT_TRUE(last == 'C' || last == 'Q') << s.name;
+    }
+    for (int i = 1; i <= 6; ++i) {
+        const Script* s = Find("ctrldemo1_" + std::to_string(i) + ".txt");
+        ASSERT_NE(s, nullptr) << i;
+        char last = 0;
+        ScriptPictures(*s, last);
+        EXPECT_EQ(last, i >= 3 ? 'Q' : 'C') << i;
+    }
+}
+
+TEST_F(Scripts, ControlDemoStreamHasSixCaptions) {
+    const std::vector<std::uint8_t> demo = ReadFile(OutDir() + "/ctrldemo.bin");
+    ASSERT_FALSE(demo.empty());
+    EXPECT_EQ(std::count(demo.begin(), demo.end(), 0), 6);
+    EXPECT_EQ(demo.back(), 0);
+    // It moves, shoots, bombs and turns on the special mode.
+    std::uint8_t seen = 0;
+    for (std::uint8_t b : demo) {
+        if (b != 0 && b != 0x80) {
+            seen |= b;
+        }
+    }
+    EXPECT_EQ(seen & 0x7F, 0x7F);
+}
+
+// The text packs: an entry per heroine where the scene picks by id, tokens that stay inside
+// the entry, lines of at most 256 bytes and pages that fit the scene's sprites.
+TEST_F(Scripts, TextPacksParseForEveryHeroine) {
+    const struct {
+        const char* file;
+        std::size_t max_lines;
+        bool per_heroine;
+    } packs[] = {{"prologue.pak", 4, true}, {"ending.pak", 4, true}, {"staff.pak", 12, false}};
+    for (const auto& p : packs) {
+        SCOPED_TRACE(p.file);
+        const std::vector<std::uint8_t> b = ReadFile(OutDir() + "/" + p.file);
+        ASSERT_GE(b.size(), 4u);
+        const std::uint32_t count = U32(b, 0);
+        std::set<std::uint32_t> ids;
+        std::size_t pos = 4;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            ASSERT_LE(pos + 8, b.size());
+            const std::uint32_t len = U32(b, pos);
+            ids.insert(U32(b, pos + 4));
+            const std::size_t end = pos + 4 + len;
+            ASSERT_LE(end, b.size());
+            std::size_t t = pos + 8;
+            std::size_t lines = 0, pages = 0;
+            bool ended = false;
+            while (t + 4 <= end && !ended) {
+                const std::uint32_t token = U32(b, t);
+                t += 4;
+                if (token == 0x80000002u) {
+                    const std::uint32_t n = U32(b, t);
+                    ASSERT_LE(n, 256u);
+                    ASSERT_LE(t + 4 + n, end);
+                    EXPECT_EQ(b[t + 4 + n - 1], 0);
+                    t += 4 + n;
+                    ++lines;
+                } else if (token == 0x80000001u) {
+                    EXPECT_LE(lines, p.max_lines);
+                    EXPECT_GE(lines, 1u);
+                    lines = 0;
+                    ++pages;
+                } else if (token == 0x80000003u) {
+                    ended = true;
+                }
+            }
+            EXPECT_TRUE(ended);
+            EXPECT_EQ(t, end);
+            EXPECT_GE(pages, 2u);
+            pos = end;
+        }
+        EXPECT_EQ(pos, b.size());
+        if (p.per_heroine) {
+            EXPECT_TRUE(ids.count(0) && ids.count(1));
+        }
+    }
+}
+
+TEST_F(Scripts, InstallerArchiveInstallsEverything) {
+    CPackFile setup(OutDir() + "/setup.dat");
+    std::vector<BYTE> config, install;
+    ASSERT_TRUE(setup.Load("config.txt", config));
+    ASSERT_TRUE(setup.Load("install.txt", install));
+    const std::string cfg(config.begin(), config.end());
+    for (const char* key : {"caption ", "vendor ", "product ", "const_path ", "install_size ", "call_exe ", "window ",
+                            "background ", "pathslctdlg_image ", "inst_bg ", "play_btn ", "setup_btn ", "uninstall_btn ",
+                            "exit_btn "}) {
+        EXPECT_NE(cfg.find(std::string("\r\n") + key), std::string::npos) << key;
+    }
+    std::istringstream lines(std::string(install.begin(), install.end()));
+    std::string line;
+    std::set<std::string> copied;
+    bool end = false;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (line.rfind("copy ", 0) == 0) {
+            copied.insert(line.substr(5));
+        }
+        end = end || line == "end";
+    }
+    EXPECT_TRUE(end);
+    for (const char* f : {"corvane_sorine_stg", "sorine_cfg", "setup", "setup.dat", "cg.pak", "cg2.pak", "sound.pak",
+                          "stage.pak", "senario.pak", "prologue.pak", "ending.pak", "staff.pak", "ctrldemo.bin",
+                          "res_btn.bmp", "bgm\\title.ogg", "bgm\\title.ogg.sli", "bgm\\stage_4.ogg"}) {
+        EXPECT_EQ(copied.count(f), 1u) << f;
+    }
+    for (const std::string& f : copied) {
+        if (f != "corvane_sorine_stg" && f != "sorine_cfg" && f != "setup") {
+            std::string host = f;
+            std::replace(host.begin(), host.end(), '\\', '/');
+            std::error_code ec;
+            EXPECT_GT(std::filesystem::file_size(OutDir() + "/" + host, ec), 0u) << f;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sorine::datatest
