@@ -15,9 +15,11 @@ namespace {
 constexpr std::array<const char*, CCloudLayer::kPictures> kCloudPictures = {
     "cloud01.bmp", "cloud02.bmp", "cloud03.bmp", "cloud04.bmp"};
 
-}  // namespace
+} // namespace
 
-RECT CCloudLayer::CellOf(int kind) { return kind == 0 ? RECT{0, 0, 500, 500} : RECT{0, 0, 452, 330}; }
+RECT CCloudLayer::CellOf(int kind) {
+    return kind == 0 ? RECT{0, 0, 500, 500} : RECT{0, 0, 452, 330};
+}
 
 bool CCloudLayer::Load(int firstCountdown, int base, int range, float speed, float speedSpread,
                        int brightness) {
@@ -28,7 +30,8 @@ bool CCloudLayer::Load(int firstCountdown, int base, int range, float speed, flo
     speedBase = speed;
     speedRange = speedSpread;
     for (int i = 0; i < kPictures; ++i) {
-        textures[i] = CResourceCache::GetTexture(CModulePath().Join(kCloudPictures[i]), 0, false, false);
+        textures[i] =
+            CResourceCache::GetTexture(CModulePath().Join(kCloudPictures[i]), 0, false, false);
         if (!textures[i]) {
             return false;
         }
@@ -56,8 +59,8 @@ void CCloudLayer::StartCloud() {
     cloud->position = Vector3{-500.0f, 0.0f, static_cast<float>(top - 600)};
     const float ax = static_cast<float>(Random(10000));
     const float ay = static_cast<float>(Random(10000));
-    cloud->velocity = Vector3{speedBase + ax * speedRange * 0.0001f, 0.0f,
-                              speedBase + ay * speedRange * 0.0001f};
+    cloud->velocity =
+        Vector3{speedBase + ax * speedRange * 0.0001f, 0.0f, speedBase + ay * speedRange * 0.0001f};
     active_.push_back(cloud);
 }
 
@@ -69,7 +72,8 @@ void CCloudLayer::Update() {
     countdown = countdown == INT_MIN ? countdown : countdown - 1;
     if (countdown <= 0) {
         const std::int64_t next =
-            static_cast<std::int64_t>(Random(static_cast<std::uint32_t>(intervalRange))) + intervalBase;
+            static_cast<std::int64_t>(Random(static_cast<std::uint32_t>(intervalRange))) +
+            intervalBase;
         countdown = static_cast<int>(next < INT_MIN ? INT_MIN : next > INT_MAX ? INT_MAX : next);
         if (free_.empty()) {
             return;
@@ -96,8 +100,8 @@ void CCloudLayer::Draw() {
     }
     for (const CloudRecord* cloud : active_) {
         const RECT cell = CellOf(cloud->kind);
-        textures[cloud->kind]->Draw(SaturatingInt(cloud->position.x), SaturatingInt(cloud->position.y),
-                                    &cell, colour);
+        textures[cloud->kind]->Draw(SaturatingInt(cloud->position.x),
+                                    SaturatingInt(cloud->position.y), &cell, colour);
     }
     for (CSprite* texture : textures) {
         texture->Flush();

@@ -13,14 +13,14 @@ struct SpawnSlot {
 };
 
 constexpr std::array<SpawnSlot, sorine::kRosterSlots> kSpawnSlots = {{
-    {SPAWN_ENEMY01A, 0},       {SPAWN_ENEMY02A, 1},        {SPAWN_ENEMY02B, 2},
-    {SPAWN_ENEMY01B, 3},       {SPAWN_ZAKO01A, 4},         {SPAWN_KNIGHT01A, 5},
-    {SPAWN_ZAKO01B, 6},        {SPAWN_ZAKO01C, 7},         {SPAWN_ZAKO02, 8},
-    {SPAWN_KNIGHT01B, 9},      {SPAWN_KNIGHT02, 10},       {SPAWN_BOSS_ODRA, 11},
-    {SPAWN_BOSS_SEFA, 12},     {SPAWN_BOSS_PIRELLE, 13},   {SPAWN_BOSS_TALVENNA, 14},
-    {SPAWN_BOSS_MORKEL, 15},   {SPAWN_BOSS_SEFA2, 16},     {SPAWN_BOSS_ALDWENBY, 17},
-    {SPAWN_BOSS_TOKIVAREN, 18}, {SPAWN_KNIGHTS, 19},       {SPAWN_PATTERN_TEST, 20},
-    {SPAWN_ENEMY01C, 21},      {SPAWN_ENEMY01D, 22},
+    {SPAWN_ENEMY01A, 0},        {SPAWN_ENEMY02A, 1},      {SPAWN_ENEMY02B, 2},
+    {SPAWN_ENEMY01B, 3},        {SPAWN_ZAKO01A, 4},       {SPAWN_KNIGHT01A, 5},
+    {SPAWN_ZAKO01B, 6},         {SPAWN_ZAKO01C, 7},       {SPAWN_ZAKO02, 8},
+    {SPAWN_KNIGHT01B, 9},       {SPAWN_KNIGHT02, 10},     {SPAWN_BOSS_ODRA, 11},
+    {SPAWN_BOSS_SEFA, 12},      {SPAWN_BOSS_PIRELLE, 13}, {SPAWN_BOSS_TALVENNA, 14},
+    {SPAWN_BOSS_MORKEL, 15},    {SPAWN_BOSS_SEFA2, 16},   {SPAWN_BOSS_ALDWENBY, 17},
+    {SPAWN_BOSS_TOKIVAREN, 18}, {SPAWN_KNIGHTS, 19},      {SPAWN_PATTERN_TEST, 20},
+    {SPAWN_ENEMY01C, 21},       {SPAWN_ENEMY01D, 22},
 }};
 
 // The knights battle (19) updates before tokivaren (18); the control-demo kinds before the
@@ -35,9 +35,11 @@ std::array<sorine::RosterKindFactory, sorine::kRosterSlots>& Factories() {
     return table;
 }
 
-bool IsControlDemoType(int type) { return type == SPAWN_ENEMY01C || type == SPAWN_ENEMY01D; }
+bool IsControlDemoType(int type) {
+    return type == SPAWN_ENEMY01C || type == SPAWN_ENEMY01D;
+}
 
-}  // namespace
+} // namespace
 
 int CEnemyRoster::SlotOf(int spawnType) {
     for (const SpawnSlot& s : kSpawnSlots) {

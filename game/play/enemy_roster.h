@@ -53,8 +53,7 @@ public:
 using RosterKindFactory = std::unique_ptr<RosterKind> (*)();
 
 // A kind manager class with Load, Spawn, UpdateAll, DrawAll and Release, seen by the roster.
-template <class Kind>
-class RosterKindOf : public RosterKind {
+template <class Kind> class RosterKindOf : public RosterKind {
 public:
     bool Load() override { return kind_.Load(); }
     bool Spawn(const StageEvent& event) override { return kind_.Spawn(event); }
@@ -69,8 +68,7 @@ private:
 
 // One enemy object in place of a kind (the knights battle): its update and draw slots run,
 // and its destructor is its release.
-template <class Object>
-class RosterObjectOf : public RosterKind {
+template <class Object> class RosterObjectOf : public RosterKind {
 public:
     bool Load() override { return object_.Load(); }
     bool Spawn(const StageEvent& event) override { return object_.Spawn(event); }
@@ -83,12 +81,11 @@ private:
     Object object_;
 };
 
-template <class T>
-std::unique_ptr<RosterKind> MakeRosterKind() {
+template <class T> std::unique_ptr<RosterKind> MakeRosterKind() {
     return std::unique_ptr<RosterKind>(new (std::nothrow) T());
 }
 
-}  // namespace sorine
+} // namespace sorine
 
 class CEnemyRoster {
 public:

@@ -4,8 +4,8 @@
 #include "game/engine/resource_cache.h"
 #include "game/engine/sprite.h"
 
-bool CScrollLayer::Load(const std::string& name, const Vector3& stepVector, int interval,
-                        int width, int height, float tileScale) {
+bool CScrollLayer::Load(const std::string& name, const Vector3& stepVector, int interval, int width,
+                        int height, float tileScale) {
     offset = Vector3{};
     step = stepVector;
     wrapWidth = width;
@@ -51,7 +51,8 @@ void CScrollLayer::Draw() {
     if (IsStill()) {
         texture->DrawScaledCentered(289, 400, &cell, scale, scale, 0xFFFFFFFFu);
     } else {
-        VisitTiles([&](int x, int y) { texture->DrawScaled(x, y, &cell, scale, scale, 0xFFFFFFFFu); });
+        VisitTiles(
+            [&](int x, int y) { texture->DrawScaled(x, y, &cell, scale, scale, 0xFFFFFFFFu); });
     }
     texture->Flush();
 }

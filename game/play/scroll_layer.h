@@ -23,8 +23,7 @@ public:
     bool IsStill() const { return step.x == 0.0f && step.y == 0.0f; }
 
     // Calls visit(x, y) with the top-left corner of every tile, in drawing order.
-    template <class Visit>
-    void VisitTiles(Visit visit) const;
+    template <class Visit> void VisitTiles(Visit visit) const;
 
     Vector3 offset;
     Vector3 step;
@@ -36,8 +35,7 @@ public:
     float scale = 1.0f;
 };
 
-template <class Visit>
-void CScrollLayer::VisitTiles(Visit visit) const {
+template <class Visit> void CScrollLayer::VisitTiles(Visit visit) const {
     const float s = static_cast<float>(wrapWidth) * scale;
     // A step below one pixel (the scale comes from scripts and triggers) would tile forever.
     if (!(s >= 1.0f)) {

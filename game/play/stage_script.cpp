@@ -8,7 +8,9 @@ StageEvent::StageEvent() : category(STAGE_CAT_UNSET), isText{}, value{}, text{} 
     }
 }
 
-void CStageScript::Release() { events_.clear(); }
+void CStageScript::Release() {
+    events_.clear();
+}
 
 void CStageScript::Select(std::uint32_t category, std::vector<StageEvent*>& out) const {
     // The end marker of a pack entry is kept in the list but is never an event to select.

@@ -72,9 +72,11 @@ private:
     std::uint64_t pos_ = 0;
 };
 
-}  // namespace
+} // namespace
 
-bool CStageScript::Load(const std::string& name) { return name.empty() ? LoadText() : LoadPack(name); }
+bool CStageScript::Load(const std::string& name) {
+    return name.empty() ? LoadText() : LoadPack(name);
+}
 
 bool CStageScript::LoadPack(const std::string& name) {
     ProgramFile file("stage.pak");

@@ -32,7 +32,8 @@ bool ReadU32(StageByteSource& in, std::uint32_t& v) {
 // A fixed field need not hold a NUL; it then ends with the field.
 std::string FixedText(const std::uint8_t* p, std::size_t width) {
     const void* nul = std::memchr(p, 0, width);
-    std::size_t n = nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - p) : width;
+    std::size_t n =
+        nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - p) : width;
     return std::string(reinterpret_cast<const char*>(p), n);
 }
 
@@ -102,7 +103,7 @@ bool ReadEntryEvents(StageByteSource& source, std::uint32_t size, StageEventList
     }
 }
 
-}  // namespace
+} // namespace
 
 bool ReadStagePackEntry(StageByteSource& in, const std::string& name, StageEventList& out) {
     std::uint32_t count = 0;
@@ -156,12 +157,23 @@ void ParseStageLine(std::string_view line, StageEventList& out) {
     }
     std::uint32_t category = 0;
     switch (line[0]) {
-    case 'N': category = STAGE_CAT_N; break;
-    case 'I': category = STAGE_CAT_ENEMY; break;
-    case 'E': category = STAGE_CAT_TRIGGER; break;
-    case 'C': category = STAGE_CAT_CLOUDS; break;
-    case 'F': category = STAGE_CAT_LAYER; break;
-    default: return;
+    case 'N':
+        category = STAGE_CAT_N;
+        break;
+    case 'I':
+        category = STAGE_CAT_ENEMY;
+        break;
+    case 'E':
+        category = STAGE_CAT_TRIGGER;
+        break;
+    case 'C':
+        category = STAGE_CAT_CLOUDS;
+        break;
+    case 'F':
+        category = STAGE_CAT_LAYER;
+        break;
+    default:
+        return;
     }
     auto e = std::make_unique<StageEvent>();
     e->category = category;
@@ -176,7 +188,8 @@ void ParseStageLine(std::string_view line, StageEventList& out) {
         std::size_t start = 0;
         for (int i = 0; i < STAGE_EVENT_FIELDS; ++i) {
             std::size_t comma = rest.find(',', start);
-            std::string part = rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+            std::string part =
+                rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
             if (CStageScript::IsNumber(part)) {
                 e->isText[i] = 0;
                 e->value[i] = ParseStageNumber(part);
@@ -211,7 +224,7 @@ void StageTextReader::Finish() {
     }
 }
 
-}  // namespace sorine
+} // namespace sorine
 
 bool CStageScript::IsNumber(const std::string& text) {
     for (char c : text) {

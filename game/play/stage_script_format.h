@@ -48,4 +48,4 @@ private:
 // A numeric field: the longest decimal prefix by the "C" rules, 0.0 when there is none.
 float ParseStageNumber(std::string_view field);
 
-}  // namespace sorine
+} // namespace sorine

@@ -26,14 +26,14 @@ TEST(BackgroundEmblem, FadesInAndOutOverSixtyFrames) {
     }
     EXPECT_EQ(emblem.alpha, 0);
     EXPECT_EQ(emblem.state, EMBLEM_HIDDEN);
-    emblem.Draw();  // hidden, and never loaded: nothing
+    emblem.Draw(); // hidden, and never loaded: nothing
 }
 
 TEST(BackgroundEmblem, TurnsWhileVisibleOneTurnIn256Frames) {
     CBackgroundEmblem emblem;
     emblem.spin = -16;
     emblem.Update();
-    EXPECT_EQ(emblem.angle, 0);  // hidden: still
+    EXPECT_EQ(emblem.angle, 0); // hidden: still
     emblem.FadeIn();
     emblem.Update();
     EXPECT_EQ(emblem.angle, 4080);
@@ -52,5 +52,5 @@ TEST(BackgroundEmblem, TurnsWhileVisibleOneTurnIn256Frames) {
     EXPECT_EQ(emblem.state, EMBLEM_HIDDEN);
 }
 
-}  // namespace
-}  // namespace sorine
+} // namespace
+} // namespace sorine

@@ -25,7 +25,8 @@ protected:
         MakeDevice();
         for (const char* name : {"cloud01.bmp", "cloud02.bmp", "cloud03.bmp", "cloud04.bmp",
                                  "tile.bmp", "emblem.bmp"}) {
-            folder_.Write(name, test::MakeBmp(4, 4, 32, std::vector<std::uint32_t>(16, 0xFF808080u)));
+            folder_.Write(name,
+                          test::MakeBmp(4, 4, 32, std::vector<std::uint32_t>(16, 0xFF808080u)));
         }
         sorine::testing::ClearVideoRecord();
     }
@@ -39,7 +40,8 @@ protected:
         std::vector<std::pair<int, int>> out;
         for (const auto& draw : GetVideoRecord().draws) {
             for (std::size_t v = 0; v + 3 < draw.vertices.size(); v += 4) {
-                out.emplace_back(static_cast<int>(draw.vertices[v].x), static_cast<int>(draw.vertices[v].y));
+                out.emplace_back(static_cast<int>(draw.vertices[v].x),
+                                 static_cast<int>(draw.vertices[v].y));
             }
         }
         return out;
@@ -72,7 +74,7 @@ TEST_F(BackgroundTest, ANewCloudDrawsItsKindStartAndSpeedsInOrder) {
     const CloudRecord& c = *clouds.Active()[0];
     EXPECT_EQ(clouds.countdown, countdown);
     EXPECT_EQ(c.kind, kind);
-    EXPECT_EQ(c.position.x, -500.0f + vx);  // it moves in the frame it starts
+    EXPECT_EQ(c.position.x, -500.0f + vx); // it moves in the frame it starts
     EXPECT_EQ(c.position.y, y + vy);
     EXPECT_EQ(c.velocity.x, vx);
     EXPECT_EQ(c.velocity.y, vy);
@@ -101,14 +103,14 @@ TEST_F(BackgroundTest, CloudsStartEveryIntervalAndLeaveOnlyBelowTheField) {
     EXPECT_EQ(counts, (std::vector<std::size_t>{0, 0, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3}));
 
     CloudRecord& first = *clouds.Active()[0];
-    first.position.y = 599.0f;  // moves by 1 a frame
+    first.position.y = 599.0f; // moves by 1 a frame
     CloudRecord* second = clouds.Active()[1];
     clouds.Update();
     EXPECT_EQ(first.position.y, 600.0f);
     EXPECT_EQ(clouds.Active().size(), 3u);
     clouds.Update();
     ASSERT_EQ(clouds.Active().size(), 2u);
-    EXPECT_EQ(clouds.Active()[0], second);  // the rest moved up and were still visited
+    EXPECT_EQ(clouds.Active()[0], second); // the rest moved up and were still visited
     EXPECT_EQ(clouds.FreeCount(), 254u);
 }
 
@@ -125,8 +127,11 @@ TEST_F(BackgroundTest, AnExhaustedPoolCostsAFrameOfMovement) {
 }
 
 TEST_F(BackgroundTest, BrightnessIsTheMathematicalRemainder) {
-    const std::pair<int, DWORD> cases[] = {
-        {255, 0xFFFFFFFFu}, {256, 0xFF000000u}, {-1, 0xFFFFFFFFu}, {-256, 0xFF000000u}, {300, 0xFF2C2C2Cu}};
+    const std::pair<int, DWORD> cases[] = {{255, 0xFFFFFFFFu},
+                                           {256, 0xFF000000u},
+                                           {-1, 0xFFFFFFFFu},
+                                           {-256, 0xFF000000u},
+                                           {300, 0xFF2C2C2Cu}};
     for (auto [brightness, colour] : cases) {
         CCloudLayer clouds;
         ASSERT_TRUE(clouds.Load(0, 1, 0, 1.0f, 0.0f, brightness));
@@ -175,5 +180,5 @@ TEST_F(BackgroundTest, EmblemDrawsOnlyWhileVisible) {
     EXPECT_FALSE(missing.Load("none.bmp"));
 }
 
-}  // namespace
-}  // namespace sorine
+} // namespace
+} // namespace sorine

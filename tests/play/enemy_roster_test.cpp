@@ -11,7 +11,7 @@ namespace {
 
 std::vector<std::string> g_log;
 std::map<int, bool> g_loadFails;
-std::map<int, int> g_spawnFailsAt;  // type -> value[1] of the event whose spawn fails
+std::map<int, int> g_spawnFailsAt; // type -> value[1] of the event whose spawn fails
 
 class FakeKind : public RosterKind {
 public:
@@ -35,16 +35,14 @@ private:
     int type_;
 };
 
-template <int Type>
-std::unique_ptr<RosterKind> MakeFake() {
+template <int Type> std::unique_ptr<RosterKind> MakeFake() {
     return std::make_unique<FakeKind>(Type);
 }
 
-constexpr int kAllTypes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 101, 102, 103, 104, 105, 106,
-                             107, 109, 110, 999, 201, 202};
+constexpr int kAllTypes[] = {1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11, 101,
+                             102, 103, 104, 105, 106, 107, 109, 110, 999, 201, 202};
 
-template <std::size_t... I>
-void RegisterAll(std::index_sequence<I...>) {
+template <std::size_t... I> void RegisterAll(std::index_sequence<I...>) {
     (CEnemyRoster::RegisterKind(kAllTypes[I], &MakeFake<kAllTypes[I]>), ...);
 }
 
@@ -110,10 +108,10 @@ TEST_F(EnemyRosterTest, AFailedLoadIsNotKept) {
 }
 
 TEST_F(EnemyRosterTest, SpawnsEveryEnemyEventInOrderWithOneKindPerType) {
-    AddEnemy(1.9f, 10);  // truncated toward zero: type 1
+    AddEnemy(1.9f, 10); // truncated toward zero: type 1
     AddEnemy(5, 11);
     AddEnemy(1, 12);
-    AddEnemy(SPAWN_ENEMY01C, 13);  // loaded, never spawned here
+    AddEnemy(SPAWN_ENEMY01C, 13); // loaded, never spawned here
     AddEnemy(SPAWN_ENEMY01D, 14);
     AddEnemy(SPAWN_ENEMY01D, 15);
     auto trigger = std::make_unique<StageEvent>();
@@ -178,8 +176,8 @@ TEST_F(EnemyRosterTest, UpdateDrawAndReleaseOrders) {
     g_log.clear();
     roster.UpdateAll();
     std::vector<std::string> want;
-    const int order[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 101, 102, 103, 104, 105, 106, 107, 109,
-                         110, 201, 202, 999};
+    const int order[] = {1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11, 101,
+                         102, 103, 104, 105, 106, 107, 109, 110, 201, 202, 999};
     for (int type : order) {
         want.push_back(std::to_string(type) + " update");
     }
@@ -195,11 +193,11 @@ TEST_F(EnemyRosterTest, UpdateDrawAndReleaseOrders) {
     g_log.clear();
     roster.ReleaseAll();
     want.clear();
-    const int releaseOrder[] = {999, 202, 201, 109, 110, 107, 106, 105, 104, 103, 102, 101, 11,
-                                10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
+    const int releaseOrder[] = {999, 202, 201, 109, 110, 107, 106, 105, 104, 103, 102, 101,
+                                11,  10,  9,   8,   7,   6,   5,   4,   3,   2,   1};
     for (int type : releaseOrder) {
         want.push_back(std::to_string(type) + " release");
-        want.push_back(std::to_string(type) + " delete");  // deleted once, right after
+        want.push_back(std::to_string(type) + " delete"); // deleted once, right after
     }
     EXPECT_EQ(g_log, want);
     for (int type : kAllTypes) {
@@ -210,5 +208,5 @@ TEST_F(EnemyRosterTest, UpdateDrawAndReleaseOrders) {
     EXPECT_TRUE(g_log.empty());
 }
 
-}  // namespace
-}  // namespace sorine
+} // namespace
+} // namespace sorine

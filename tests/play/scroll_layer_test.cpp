@@ -79,8 +79,8 @@ TEST(ScrollLayer, StepsEveryIntervalAndWraps) {
         float step;
         float want;
     };
-    for (Case c : {Case{250.0f, 6.0f, 0.0f}, Case{-250.0f, -6.0f, 0.0f}, Case{-255.0f, -3.0f, -2.0f},
-                   Case{10.0f, -3.0f, 7.0f}}) {
+    for (Case c : {Case{250.0f, 6.0f, 0.0f}, Case{-250.0f, -6.0f, 0.0f},
+                   Case{-255.0f, -3.0f, -2.0f}, Case{10.0f, -3.0f, 7.0f}}) {
         CScrollLayer l = Layer(1.0f, Vector3{c.start, 0.0f, c.start});
         l.step = Vector3{c.step, 0.0f, c.step};
         l.stepInterval = 1;
@@ -108,8 +108,8 @@ TEST(ScrollLayer, StillUntilAStepMovesItAndUnloadedDrawsNothing) {
     EXPECT_TRUE(layer.IsStill());
     layer.step.y = 0.5f;
     EXPECT_FALSE(layer.IsStill());
-    layer.Draw();  // no texture: nothing to draw
+    layer.Draw(); // no texture: nothing to draw
 }
 
-}  // namespace
-}  // namespace sorine
+} // namespace
+} // namespace sorine

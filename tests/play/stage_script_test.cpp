@@ -100,7 +100,8 @@ bool ReadEntry(const Bytes& pack, const std::string& name, StageEventList& out) 
 TEST(StageScriptPack, SkipsOtherEntriesBySizeAndEndsWithTheMarkerEvent) {
     Bytes pack = PackBytes({
         {"odra", Concat({EventBytes(1, {101.0f, 30.0f}), EventBytes(2, {1.0f})})},
-        {"pirelle", Concat({EventBytes(1, {103.0f, "pirelle_talk", -2.5f}), EventBytes(4, {0.0f, "bg.bmp"})})},
+        {"pirelle",
+         Concat({EventBytes(1, {103.0f, "pirelle_talk", -2.5f}), EventBytes(4, {0.0f, "bg.bmp"})})},
     });
     StageEventList events;
     ASSERT_TRUE(ReadEntry(pack, "pirelle", events));
@@ -154,7 +155,7 @@ TEST(StageScriptPack, SizesNearTheTopDoNotWrapIntoAShortSkip) {
     PutU32(pack, 2);
     PutU32(pack, 0xFFFFFFFCu);
     PutFixedString(pack, "bogus", 32);
-    PutU32(pack, 0);  // what a wrapped skip would read as the next size
+    PutU32(pack, 0); // what a wrapped skip would read as the next size
     PutFixedString(pack, "odra", 32);
     PutU32(pack, STAGE_CAT_END);
     StageEventList events;
@@ -207,15 +208,17 @@ TEST(StageScriptText, FieldTable) {
     struct Case {
         const char* line;
         std::uint32_t category;
-        std::vector<Field> fields;  // the fields the line gives
+        std::vector<Field> fields; // the fields the line gives
     };
     const Case cases[] = {
-        {"I 1,100,-20,289,300,600,700,30,0", STAGE_CAT_ENEMY,
+        {"I 1,100,-20,289,300,600,700,30,0",
+         STAGE_CAT_ENEMY,
          {1.0f, 100.0f, -20.0f, 289.0f, 300.0f, 600.0f, 700.0f, 30.0f, 0.0f}},
         {"I 5,,", STAGE_CAT_ENEMY, {5.0f, 0.0f, 0.0f}},
         {"E 1,odra talk,\t-3\r", STAGE_CAT_TRIGGER, {1.0f, "odra talk", -3.0f}},
         {"C -.5,1.2.3,3-4,-,.", STAGE_CAT_CLOUDS, {-0.5f, 1.2f, 3.0f, 0.0f, 0.0f}},
-        {"F 0,bg01.bmp,1,0,-1.5,256,256,1.0", STAGE_CAT_LAYER,
+        {"F 0,bg01.bmp,1,0,-1.5,256,256,1.0",
+         STAGE_CAT_LAYER,
          {0.0f, "bg01.bmp", 1.0f, 0.0f, -1.5f, 256.0f, 256.0f, 1.0f}},
         {"N x", STAGE_CAT_N, {"x"}},
         {"Iabc 7", STAGE_CAT_ENEMY, {7.0f}},
@@ -286,7 +289,8 @@ TEST(StageScriptText, NumbersBeyondTheFloatRange) {
     EXPECT_EQ(ParseStageNumber(""), 0.0f);
     // Far beyond the range of a float: infinite, like the C conversion; tiny: zero.
     EXPECT_EQ(ParseStageNumber(std::string(400, '9')), std::numeric_limits<float>::infinity());
-    EXPECT_EQ(ParseStageNumber("-" + std::string(50, '9')), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(ParseStageNumber("-" + std::string(50, '9')),
+              -std::numeric_limits<float>::infinity());
     EXPECT_EQ(ParseStageNumber("0." + std::string(400, '0') + "1"), 0.0f);
 }
 
@@ -297,8 +301,8 @@ TEST(StageScript, IsNumber) {
     EXPECT_FALSE(CStageScript::IsNumber("a"));
 }
 
-}  // namespace
-}  // namespace sorine
+} // namespace
+} // namespace sorine
 
 namespace sorine {
 namespace {
@@ -307,9 +311,10 @@ namespace {
 class StageScriptFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("stage_script_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                   "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ =
+            std::filesystem::temp_directory_path() /
+            ("stage_script_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder_);
         sorine::testing::SetProgramFolder(folder_.string());
     }
@@ -320,7 +325,9 @@ protected:
     void Write(const char* name, const Bytes& data) {
         ASSERT_TRUE(tools::WriteFileAtomically((folder_ / name).string(), data));
     }
-    void WriteText(const char* name, const std::string& text) { Write(name, Bytes(text.begin(), text.end())); }
+    void WriteText(const char* name, const std::string& text) {
+        Write(name, Bytes(text.begin(), text.end()));
+    }
 
     std::filesystem::path folder_;
 };
@@ -340,8 +347,9 @@ TEST_F(StageScriptFiles, LoadsAPackEntryByKeyAndSelectsByCategory) {
     EXPECT_EQ(enemies[0]->value[0], 103.0f);
     EXPECT_EQ(enemies[1]->value[0], 6.0f);
     EXPECT_EQ(script.EventAt(4).category, STAGE_CAT_END);
-    for (std::uint32_t category : {STAGE_CAT_N, STAGE_CAT_ENEMY, STAGE_CAT_TRIGGER, STAGE_CAT_CLOUDS,
-                                   STAGE_CAT_LAYER, STAGE_CAT_UNSET, STAGE_CAT_END}) {
+    for (std::uint32_t category :
+         {STAGE_CAT_N, STAGE_CAT_ENEMY, STAGE_CAT_TRIGGER, STAGE_CAT_CLOUDS, STAGE_CAT_LAYER,
+          STAGE_CAT_UNSET, STAGE_CAT_END}) {
         std::vector<StageEvent*> selected;
         script.Select(category, selected);
         for (const StageEvent* e : selected) {
@@ -385,5 +393,5 @@ TEST_F(StageScriptFiles, AnEmptyNameReadsStageBin) {
     EXPECT_EQ(script.EventAt(2).value[1], 10.0f);
 }
 
-}  // namespace
-}  // namespace sorine
+} // namespace
+} // namespace sorine
