@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "game/engine/sprite.h"
+#include "game/play/play_resources.h"
+#include "tests/play/play_resources_fixture.h"
+
 namespace {
 
 void Advance(CMagicCircle& circle, int updates) {
@@ -94,6 +98,35 @@ TEST(MagicCircleTest, FadeLengthsBelowOneCountAsOneFrame) {
         EXPECT_EQ(circle.state, OBJ_DEAD);
         EXPECT_EQ(circle.GetAlpha(), 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+class MagicCircleDrawTest : public sorine::test::PlayResourcesTest {};
+
+TEST_F(MagicCircleDrawTest, OuterLayerAtHalfTheAlphaUnderTheInner) {
+    CSprite* texture = sorine::play::LoadPicture("magic01.bmp", false, false);
+    ASSERT_NE(texture, nullptr);
+    CMagicCircle circle;
+    circle.SetTexture(texture, 0);
+    circle.position = sorine::test::Point(100.9f, 200.2f);
+    circle.Draw();
+    EXPECT_EQ(texture->VertexCount(), 0); // off
+    circle.Start(999, 10, 10);
+    for (int i = 0; i < 5; ++i) {
+        circle.Update();
+    }
+    circle.Draw();
+    ASSERT_EQ(texture->VertexCount(), 8); // appended, not flushed
+    const SpriteVertex* v = texture->Vertices();
+    EXPECT_EQ(v[0].colour, (63u << 24) | 0xFFFFFFu); // alpha 127 halved
+    EXPECT_EQ(v[4].colour, (127u << 24) | 0xFFFFFFu);
+    // Both 90 x 90 cells centred on the truncated position.
+    EXPECT_FLOAT_EQ(v[0].x, 100.0f - 45.0f);
+    EXPECT_FLOAT_EQ(v[0].y, 200.0f - 45.0f);
+    texture->Flush();
 }
 
 } // namespace

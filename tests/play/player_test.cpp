@@ -667,3 +667,60 @@ TEST_F(PlayerTest, MissingPictureOrVoiceFailsTheLoad) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PlayerTest, FlickersWhileInvincibleAndShowsTheHitMarkerWhenSet) {
+    struct Step {
+        int frames; // updates before drawing
+        int invincible;
+        DWORD colour;
+    };
+    const std::array<Step, 4> steps = {{
+        {0, 120, 0xFFFFFFFFu},
+        {2, 118, 0xC0FFFFFFu},
+        {2, 116, 0xA0FFFFFFu},
+        {2, 114, 0xC0FFFFFFu},
+    }};
+    for (const bool marker : {true, false}) {
+        CSystemSettings::SetHitMarker(marker ? 1 : 0);
+        CPlayer flicker;
+        Enter(flicker, 0);
+        for (const Step& s : steps) {
+            for (int i = 0; i < s.frames; ++i) {
+                Frame(flicker, 0);
+            }
+            ASSERT_EQ(flicker.GetInvincibleFrames(), s.invincible);
+            ClearDraws();
+            flicker.Draw();
+            ASSERT_EQ(DrawnQuads(), marker ? 2 : 1);
+            for (const sorine::testing::RecordedDraw& draw : Draws()) {
+                EXPECT_EQ(draw.vertices[0].colour, s.colour) << s.invincible;
+            }
+            // The 50 x 80 cell centred on the player.
+            EXPECT_FLOAT_EQ(Draws()[0].vertices[0].x,
+                            static_cast<float>(static_cast<int>(flicker.position.x)) - 25.0f);
+        }
+    }
+    CSystemSettings::SetHitMarker(1);
+}
+
+TEST_F(PlayerTest, BombColumnStandsAboveThePlayerAtDoubleSize) {
+    CPlayer player;
+    Enter(player, 1);
+    player.position = Point(300.0f, 500.0f);
+    Frame(player, INPUT_BIT_BOMB);
+    ClearDraws();
+    player.Draw();
+    // Sprite, hit marker, then the beam: a 150 x 300 cell scaled by 2 around (300, 210).
+    ASSERT_EQ(Draws().size(), 3u);
+    const sorine::testing::RecordedDraw& beam = Draws()[2];
+    ASSERT_EQ(beam.vertices.size(), 4u);
+    EXPECT_FLOAT_EQ(beam.vertices[0].x, 150.0f);
+    EXPECT_FLOAT_EQ(beam.vertices[0].y, -90.0f);
+    EXPECT_FLOAT_EQ(beam.vertices[2].x, 450.0f);
+    EXPECT_FLOAT_EQ(beam.vertices[2].y, 510.0f);
+    EXPECT_EQ(beam.vertices[0].colour, 0xFFFFFFFFu);
+}
+
+} // namespace
