@@ -395,3 +395,49 @@ TEST_F(StageScriptFiles, AnEmptyNameReadsStageBin) {
 
 } // namespace
 } // namespace sorine
+
+#include "tools/stage_pak.h"
+
+namespace sorine {
+namespace {
+
+// The data generator's writer and the game's reader agree, and both read stage.bin alike.
+TEST(StageScriptPack, RoundTripWithTheDataWriter) {
+    const std::string text = "I 1,100,-20,289,300,600,700,30,0\r\n"
+                             "E -3,odra_talk01,,1.5\r\n"
+                             "# skipped\r\n"
+                             "F 0,bg01.bmp,2,0,-1.25,256,256,1\r\n"
+                             "C 30,60,20,1.5,2,200\r\n";
+    std::vector<tools::StageEventSource> sources;
+    std::string error;
+    ASSERT_TRUE(tools::ParseStageText(text, sources, error)) << error;
+    Bytes pack = tools::EncodeStagePak({{"first", {}}, {"odra", sources}});
+
+    StageEventList fromPack;
+    ASSERT_TRUE(ReadEntry(pack, "odra", fromPack));
+    StageEventList fromText;
+    StageTextReader reader(fromText);
+    reader.Feed(text.data(), text.size());
+    reader.Finish();
+    ASSERT_EQ(fromText.size(), 4u);
+    ASSERT_EQ(fromPack.size(), fromText.size() + 1);
+    EXPECT_EQ(fromPack.back()->category, STAGE_CAT_END);
+    for (std::size_t i = 0; i < fromText.size(); ++i) {
+        const StageEvent& p = *fromPack[i];
+        const StageEvent& t = *fromText[i];
+        EXPECT_EQ(p.category, t.category) << i;
+        // Fields the line leaves out: the pack holds the number 0, the text form its defaults.
+        for (int f = 0; f < STAGE_EVENT_FIELDS; ++f) {
+            if (t.isText[f] == 255) {
+                EXPECT_EQ(p.isText[f], 0) << i << " " << f;
+                continue;
+            }
+            EXPECT_EQ(p.isText[f] != 0, t.isText[f] != 0) << i << " " << f;
+            EXPECT_EQ(p.value[f], t.value[f]) << i << " " << f;
+            EXPECT_EQ(p.text[f], t.text[f]) << i << " " << f;
+        }
+    }
+}
+
+} // namespace
+} // namespace sorine
