@@ -210,3 +210,60 @@ TEST_F(EnemyRosterTest, UpdateDrawAndReleaseOrders) {
 
 } // namespace
 } // namespace sorine
+
+namespace sorine {
+namespace {
+
+std::vector<std::string> g_battle;
+
+// Stands in for the knights battle: one object in its slot, updated and drawn through its own
+// slots, released by its destructor alone.
+struct FakeBattle {
+    bool Load() {
+        g_battle.push_back("load");
+        return true;
+    }
+    bool Spawn(const StageEvent&) {
+        g_battle.push_back("spawn");
+        return true;
+    }
+    void Update() { g_battle.push_back("update"); }
+    void Draw() { g_battle.push_back("draw"); }
+    ~FakeBattle() { g_battle.push_back("destroyed"); }
+};
+
+// Stands in for a kind manager class.
+struct FakeManager {
+    bool Load() { return true; }
+    bool Spawn(const StageEvent&) { return true; }
+    void UpdateAll() { g_battle.push_back("kind update"); }
+    void DrawAll() {}
+    void Release() { g_battle.push_back("kind release"); }
+};
+
+TEST(EnemyRosterAdapters, TheBattleObjectIsDestroyedOnceAndKindsForward) {
+    g_battle.clear();
+    CEnemyRoster::RegisterKind(SPAWN_KNIGHTS, &MakeRosterKind<RosterObjectOf<FakeBattle>>);
+    CEnemyRoster::RegisterKind(SPAWN_ZAKO02, &MakeRosterKind<RosterKindOf<FakeManager>>);
+    {
+        CEnemyRoster roster;
+        auto e = std::make_unique<StageEvent>();
+        e->category = STAGE_CAT_ENEMY;
+        e->value[0] = SPAWN_KNIGHTS;
+        CStageScript script;
+        script.Append(std::move(e));
+        ASSERT_TRUE(roster.SpawnStageEnemies(&script));
+        ASSERT_TRUE(roster.EnsureKindLoaded(SPAWN_ZAKO02));
+        roster.UpdateAll();
+        roster.DrawAll();
+        roster.ReleaseAll();
+        EXPECT_EQ(g_battle, (std::vector<std::string>{"load", "spawn", "kind update", "update",
+                                                      "draw", "destroyed", "kind release"}));
+    }
+    EXPECT_EQ(g_battle.size(), 7u);
+    CEnemyRoster::RegisterKind(SPAWN_KNIGHTS, nullptr);
+    CEnemyRoster::RegisterKind(SPAWN_ZAKO02, nullptr);
+}
+
+} // namespace
+} // namespace sorine
