@@ -2,9 +2,10 @@
 JOBS ?= $(shell nproc)
 RUN_DIR := build
 TEST_DIR := build/asan
+TSAN_DIR := build/tsan
 BENCH_DIR := build/bench
 
-.PHONY: run build test test-build bench deps clean
+.PHONY: run build test test-build test-tsan bench deps clean
 
 deps:
 	@scripts/install-deps
@@ -25,6 +26,16 @@ test: test-build
 	cd $(TEST_DIR) && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
 	  xvfb-run -a --server-args="-screen 0 1024x768x24" \
 	  ctest --output-on-failure -j $(JOBS) --timeout 300
+	@$(MAKE) --no-print-directory test-tsan
+
+# The music feeder thread and the mixer meet across threads: their tests run under
+# ThreadSanitizer too.
+TSAN_FILTER := Streaming*:SoundEffect*:ResourceCache*:Mixer*
+test-tsan: deps
+	@cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DSORINE_TSAN=ON -DSORINE_WERROR=ON >/dev/null
+	@cmake --build $(TSAN_DIR) -j $(JOBS) --target test_engine test_platform
+	SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(TSAN_DIR)/tests/test_engine --gtest_filter='$(TSAN_FILTER)' --gtest_brief=1
+	SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(TSAN_DIR)/tests/test_platform --gtest_filter='$(TSAN_FILTER)' --gtest_brief=1
 
 bench: deps
 	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DSORINE_BENCH=ON >/dev/null
