@@ -52,8 +52,8 @@ Canvas ClearLayer() {
     for (int i = 0; i < 6; ++i) {
         Label(c, 110, rows[i] + 11, labels[i], 12, Solid(kWhite), 0.5f, 1.5f, kInk);
     }
-    c.Line(110, 197, 340, 197, 1.5f, Hex(0xFFFFE0A0));
-    Label(c, 110, 262, U"RANK", 16, gold, 0.8f, 2.0f, kInk);
+    c.Line(110, 204.5f, 340, 204.5f, 1.5f, Hex(0xFFFFE0A0));
+    Label(c, 80, 262, U"RANK", 16, gold, 0.8f, 2.0f, kInk);
     return c;
 }
 

@@ -128,7 +128,7 @@ void MakeScreenArt(DataSet& data) {
     data.AddPicture("title.bmp", TitlePicture().ToPicture(), Encoding::Bmp24);
     data.AddPicture("title_logo.bmp", TitleLogo().ToPicture(), Encoding::Bmp32);
     data.AddPicture("title_main_menu.bmp",
-                    GreyMask(MenuRows(128, {U"START", U"STAGE SELECT", U"REPLAY", U"HOW TO PLAY", U"OPTION", U"QUIT", U"REPLAY"})),
+                    GreyMask(MenuRows(128, {U"START", U"STAGE SELECT", U"", U"HOW TO PLAY", U"OPTION", U"QUIT", U"REPLAY"})),
                     Encoding::Bmp8);
     data.AddPicture("lvl_slct_menu.bmp",
                     GreyMask(MenuRows(128, {U"VeryEasy", U"Easy", U"Normal", U"Hard", U"VeryHard", U"Hell", U"Nightmare"})),

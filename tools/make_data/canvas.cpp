@@ -350,8 +350,9 @@ tools::Picture Keyed(const Canvas& c) {
             px = 0xFF00FF00u;
             continue;
         }
-        // Partly covered edge pixels darken toward black, never toward the key green.
-        auto ch = [&](int shift) { return ((px >> shift) & 0xFF) * a / 255; };
+        // Partly covered pixels darken a little (toward the outlines), never toward the key.
+        const std::uint32_t k = 102 + a * 153 / 255;
+        auto ch = [&](int shift) { return ((px >> shift) & 0xFF) * k / 255; };
         std::uint32_t r = ch(16), g = ch(8), b = ch(0);
         if (r == 0 && g == 255 && b == 0) {
             g = 254;

@@ -79,8 +79,8 @@ Paint VGradient(float y0, float y1, const Rgba& top, const Rgba& bottom);
 Paint Solid(const Rgba& c);
 
 // Pictures for the three load options.
-// Colour key: pixels with alpha >= 0.5 become opaque (their colour over black where partly
-// covered), the rest pure green 0xFF00FF00.
+// Colour key: pixels with alpha >= 0.5 become opaque (a little darker where partly covered),
+// the rest pure green 0xFF00FF00.
 tools::Picture Keyed(const Canvas& c);
 // Alpha from red: a grey mask whose level is the canvas alpha (optionally times brightness).
 tools::Picture GreyMask(const Canvas& c);

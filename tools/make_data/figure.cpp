@@ -29,6 +29,10 @@ void DrawHair(Canvas& c, const Frame& f, const Look& lk, float hx, float hy, flo
                            {f.X(hx - 4 + trail), f.Y(hy + 38)},
                            {f.X(hx - 12.5f + trail), f.Y(hy + 34)}},
                           VGradient(f.Y(hy), f.Y(hy + 38), hair, shade));
+                for (int k = -2; k <= 2; ++k) {
+                    c.Line(f.X(hx + k * 4.5f), f.Y(hy + 6), f.X(hx + k * 5.2f + trail), f.Y(hy + 35), f.L(0.3f),
+                           WithAlpha(shade, 0.6f));
+                }
                 break;
             case HairStyle::Twin:
                 for (int side = -1; side <= 1; side += 2) {
@@ -112,9 +116,13 @@ void DrawHeadwear(Canvas& c, const Frame& f, const Look& lk, float hx, float hy,
             c.Disc(f.X(hx), f.Y(hy - 9), f.L(1.6f), Scale(lk.accent, 0.8f));
             break;
         case Headwear::Helmet:
-            c.EllipsePaint(f.X(hx), f.Y(hy - 3), f.L(11), f.L(8.5f), VGradient(f.Y(hy - 12), f.Y(hy + 2), Hex(0xFFE8ECF4), Hex(0xFF8890A8)));
-            c.Rect(f.X(hx - 11), f.Y(hy - 1), f.X(hx + 11), f.Y(hy + 1), lk.accent);
-            c.Polygon({{f.X(hx - 1.5f), f.Y(hy - 11)}, {f.X(hx + 1.5f), f.Y(hy - 11)}, {f.X(hx + 4 - trail), f.Y(hy - 18)}}, lk.accent);
+            // An open-faced helm: a cap over the crown and guards down the cheeks.
+            c.EllipsePaint(f.X(hx), f.Y(hy - 5.5f), f.L(11), f.L(5.6f), VGradient(f.Y(hy - 12), f.Y(hy), Hex(0xFFE8ECF4), Hex(0xFF8890A8)));
+            for (int side = -1; side <= 1; side += 2) {
+                c.Capsule(f.X(hx + side * 9.6f), f.Y(hy - 3), f.X(hx + side * 9.0f), f.Y(hy + 6), f.L(1.8f), Hex(0xFFB8C0D0));
+            }
+            c.Capsule(f.X(hx - 10.5f), f.Y(hy - 1.5f), f.X(hx + 10.5f), f.Y(hy - 1.5f), f.L(0.9f), lk.accent);
+            c.Polygon({{f.X(hx - 1.5f), f.Y(hy - 10.5f)}, {f.X(hx + 1.5f), f.Y(hy - 10.5f)}, {f.X(hx + 4 - trail), f.Y(hy - 18)}}, lk.accent);
             break;
     }
 }
@@ -206,6 +214,13 @@ void DrawFigure(Canvas& canvas, const Look& lk, const Pose& pose, float x, float
                {f.X(-13.5f + hem), f.Y(62)},
                {f.X(bx - 5), f.Y(43 + bob)}},
               VGradient(f.Y(31 + bob), f.Y(63), lk.dress, lk.dress_shade));
+    // Folds of the skirt, faint, fanning from the waist.
+    for (int k = -2; k <= 2; ++k) {
+        if (k == 0) {
+            continue;
+        }
+        c.Line(f.X(bx + k * 1.8f), f.Y(45 + bob), f.X(k * 4.6f + hem), f.Y(60), f.L(0.35f), WithAlpha(lk.dress_shade, 0.55f));
+    }
     // Hem trim, belt and collar.
     c.Capsule(f.X(-13 + hem), f.Y(61.4f), f.X(13 + hem), f.Y(61.4f), f.L(0.9f), lk.accent);
     c.Capsule(f.X(bx - 5), f.Y(42.5f + bob), f.X(bx + 5), f.Y(42.5f + bob), f.L(1.0f), lk.accent);
@@ -260,6 +275,7 @@ void DrawFigure(Canvas& canvas, const Look& lk, const Pose& pose, float x, float
         c.EllipsePaint(f.X(ex), f.Y(ey + 0.3f), f.L(1.6f), f.L(2.3f),
                        VGradient(f.Y(ey - 2), f.Y(ey + 2.5f), Scale(lk.eyes, 0.55f), Mix(lk.eyes, white, 0.25f)));
         c.Disc(f.X(ex - 0.6f), f.Y(ey - 1.0f), f.L(0.7f), white);
+        c.Capsule(f.X(ex - 2.1f), f.Y(ey - 2.3f), f.X(ex + 2.1f), f.Y(ey - 2.9f + side * 0.3f), f.L(0.45f), Hex(0xFF2A1E2A));
         c.Ellipse(f.X(hx + side * 5.8f + look), f.Y(hy + 5.0f), f.L(1.6f), f.L(0.8f), WithAlpha(Hex(0xFFFF7A8A), 0.35f));
     }
     c.Capsule(f.X(hx + look - 0.9f), f.Y(hy + 6.0f), f.X(hx + look + 0.9f), f.Y(hy + 6.0f), f.L(0.35f), Hex(0xFFB04050));
