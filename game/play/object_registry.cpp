@@ -1,6 +1,7 @@
 #include "game/play/object_registry.h"
 
 #include "game/play/bullet.h"
+#include "game/play/enemy_base.h"
 
 #include <array>
 #include <cassert>
@@ -200,6 +201,14 @@ void CObjectRegistry::DrawBulletsAndItems() {
         for (std::size_t i = 0; i < list.size(); ++i) {
             list[i]->Draw();
         }
+    }
+}
+
+void CObjectRegistry::DrawEnemyCutIns() {
+    // Every object of the enemy list is an enemy base.
+    const std::vector<CGameObject*>& list = Data().lists[2];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        static_cast<CEnemyBase*>(list[i])->DrawCutIn();
     }
 }
 
