@@ -7,14 +7,17 @@ bool CBulletPool::Create(int count, int kind) {
     if (count < 0) {
         return false;
     }
-    bullets_.reset(new (std::nothrow) CBullet[static_cast<std::size_t>(count)]);
-    if (bullets_ == nullptr) {
+    // Each bullet also makes its spin-change store, so a failure can come from either.
+    // Both lists reach the pool's size at most: room for that now, none later.
+    try {
+        bullets_.reset(new CBullet[static_cast<std::size_t>(count)]);
+        active_.reserve(static_cast<std::size_t>(count));
+        free_.reserve(static_cast<std::size_t>(count));
+    } catch (const std::bad_alloc&) {
+        Release();
         return false;
     }
     count_ = count;
-    // Both lists reach the pool's size at most: room for that now, none later.
-    active_.reserve(static_cast<std::size_t>(count));
-    free_.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         if (!bullets_[i].Load(kind)) {
             return false;
