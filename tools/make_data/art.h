@@ -17,7 +17,8 @@ void MakeDialogueArt(DataSet& data);  // portraits and name plates, text window
 void MakeToolArt(DataSet& data);      // the key dialog's buttons and the installer's pictures
 
 // Shared pieces.
-// A magic circle: rings, runes and a star, in `colour`, drawn additively.
+// A magic circle: rings, runes and a star of `points` points (none for 0), in `colour`,
+// drawn additively.
 void DrawMagicCircle(Canvas& c, float cx, float cy, float r, const Rgba& colour, int points, std::uint32_t seed);
 // Columns of light in cells of `cw` x 300, five a row, two rows: seven warm-up cells, then
 // three burning ones (the bombs and the beam pillar).

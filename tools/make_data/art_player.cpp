@@ -192,15 +192,19 @@ void MakePlayerArt(DataSet& data) {
         data.AddPicture("magicefecct0" + std::to_string(i + 1) + ".bmp", SparkleSheet(Hex(sparkle[i]), i).ToPicture(),
                         Encoding::Bmp32);
     }
-    const std::uint32_t circle_colours[2] = {0xFF70B0FF, 0xFFFF7090};
+    // The special mode's circle turns in two layers: an inner star and an outer ring of runes.
     for (int i = 0; i < 2; ++i) {
         Canvas circle(180, 180);
-        DrawMagicCircle(circle, 90, 90, 86, Hex(circle_colours[i]), 5 + i, 11u + i);
+        if (i == 0) {
+            DrawMagicCircle(circle, 90, 90, 58, Hex(0xFF70B0FF), 6, 11u);
+        } else {
+            DrawMagicCircle(circle, 90, 90, 88, Hex(0xFFFF80B0), 0, 12u);
+            circle.Ring(90, 90, 70, 1.5f, WithAlpha(Hex(0xFFFFC0E0), 0.8f));
+        }
         const std::string n = "magic0" + std::to_string(i + 1);
         data.AddPicture(n + ".bmp", circle.ToPicture(), Encoding::Bmp32);
         data.AddPicture(n + "a.bmp", Silhouette(circle), Encoding::Bmp8);
     }
-
     data.AddPicture("sorine_cutinbk.bmp", CutInBack(Hex(0xFF3A6EE8), Hex(0xFFBFD8FF)).ToPicture(), Encoding::Bmp32);
     data.AddPicture("cutinbk2.bmp", CutInBack(Hex(0xFFB02040), Hex(0xFFFFC060)).ToPicture(), Encoding::Bmp32);
     struct CutIn {
