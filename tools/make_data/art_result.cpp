@@ -37,9 +37,10 @@ Canvas ClearPicture(const Look& look, int w, int h, int stage) {
     Canvas c(w, h);
     Landscape l = StageLandscape(stage);
     DrawLandscape(c, l);
-    const float s = h / 600.0f;
-    // The heroine on the left of the top-left quarter, which the result screen shows doubled.
-    DrawFigure(c, look, {0.2f, 2, 0.7f, 0, 0.4f}, 10 * s, 40 * s, 6.5f * s, 3 * s);
+    // The result screen shows the top-left 400x300 doubled, with its figures on the right; the
+    // heroine stands at the left of that corner.
+    c.Glow(60, 170, 110, WithAlpha(look.accent, 0.5f), 1.5f);
+    DrawFigure(c, look, {0.2f, 2, 0.7f, 0, 0.4f}, -12, 80, 2.6f, 1.5f);
     return c;
 }
 
