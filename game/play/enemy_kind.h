@@ -12,23 +12,23 @@ class CSprite;
 
 class CEnemyKind {
 public:
-  CEnemyKind() = default;
-  CEnemyKind(const CEnemyKind &) = delete;
-  CEnemyKind &operator=(const CEnemyKind &) = delete;
+    CEnemyKind() = default;
+    CEnemyKind(const CEnemyKind&) = delete;
+    CEnemyKind& operator=(const CEnemyKind&) = delete;
 
-  // Update of every live instance; one that is no longer active moves to the
-  // removed list, where it stays (its bullets in flight still point at it)
-  // until the kind is released.
-  void UpdateAll();
-  // Draw of every live instance, then the main and the white texture are
-  // flushed.
-  void DrawAll();
-  // Deletes every instance of both lists (the kinds' Release calls it).
-  void DeleteInstances();
+    // Update of every live instance; one that is no longer active moves to the
+    // removed list, where it stays (its bullets in flight still point at it)
+    // until the kind is released.
+    void UpdateAll();
+    // Draw of every live instance, then the main and the white texture are
+    // flushed.
+    void DrawAll();
+    // Deletes every instance of both lists (the kinds' Release calls it).
+    void DeleteInstances();
 
-  std::vector<std::unique_ptr<CEnemyBase>> live;
-  std::vector<std::unique_ptr<CEnemyBase>> removed;
-  CSprite *mainTexture = nullptr;
-  CSprite *whiteTexture = nullptr;
-  CSprite *magicTexture = nullptr;
+    std::vector<std::unique_ptr<CEnemyBase>> live;
+    std::vector<std::unique_ptr<CEnemyBase>> removed;
+    CSprite* mainTexture = nullptr;
+    CSprite* whiteTexture = nullptr;
+    CSprite* magicTexture = nullptr;
 };
