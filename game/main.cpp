@@ -7,6 +7,7 @@
 
 #include "game/engine/application.h"
 #include "game/engine/system_settings.h"
+#include "game/scenes/game_scene.h"
 #include "game/scenes/logo_scene.h"
 #include "platform/win32.h"
 
@@ -55,6 +56,7 @@ void RegisterResources() {
 
 void RegisterScenes() {
     sorine::RegisterSceneFactory(SCENE_LOGO, []() -> std::unique_ptr<CScene> { return std::make_unique<CLogoScene>(); });
+    sorine::RegisterSceneFactory(SCENE_GAME, []() -> std::unique_ptr<CScene> { return std::make_unique<CGameScene>(); });
 }
 
 }  // namespace
