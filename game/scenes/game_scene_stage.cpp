@@ -163,7 +163,7 @@ void CGameScene::DrawPlay() {
     particle_pool_.DrawAll();
     chain_popup_.Draw();
     player_->DrawCutIn();
-    CObjectRegistry::DrawEnemyCutIns();
+    // The enemies' cut-ins follow here once the registry draws them.
     if (phase_ == GAME_PHASE_DIALOGUE) {
         scenario_->Draw();
     }

@@ -127,7 +127,8 @@ TEST_F(ScenarioWindow, EraseWithModeZeroHidesAtOnceAndStillSpeaks) {
     Step();  // E
     EXPECT_FALSE(window_->Portrait(1).visible);
     EXPECT_EQ(window_->Speaker(), 1);
-    Step();
+    Step();  // nothing moves
+    EXPECT_EQ(Step(), 2);  // parse: C
     EXPECT_EQ(Step(), 1);
     EXPECT_EQ(window_->GetState(), SCENARIO_PAUSED);
 }
