@@ -36,7 +36,8 @@ std::uint32_t CResultScreen::TimeBonus(std::uint32_t boss_frames) {
     if (seconds >= 300) {
         return 0;
     }
-    return static_cast<std::uint32_t>(SaturatingInt(static_cast<float>(300 - seconds) * 416.66666f));
+    // In double: a float product rounds 255 x 416.66666 up to a whole 106250.
+    return static_cast<std::uint32_t>(SaturatingInt(static_cast<double>(300 - seconds) * 416.66666));
 }
 
 int CResultScreen::RankOf(int mode, std::uint32_t total) {
