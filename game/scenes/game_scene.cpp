@@ -24,17 +24,19 @@ namespace {
 constexpr std::int32_t kLoadingFrames = 90;
 constexpr float kLoadingAlphaStep = 2.8333333f;
 
-}  // namespace
+} // namespace
 
 CGameScene::CGameScene() : CScene(SCENE_GAME) {}
 
-CGameScene::~CGameScene() { Release(); }
+CGameScene::~CGameScene() {
+    Release();
+}
 
 bool CGameScene::TakesInput(std::int32_t phase) {
     // The emblem fades move the player and the continue prompt takes the choice: both change
     // the run as play frames do, so a replay must see their input too.
-    return phase == GAME_PHASE_PLAY || phase == GAME_PHASE_EMBLEM_IN || phase == GAME_PHASE_EMBLEM_OUT ||
-           phase == GAME_PHASE_CONTINUE;
+    return phase == GAME_PHASE_PLAY || phase == GAME_PHASE_EMBLEM_IN ||
+           phase == GAME_PHASE_EMBLEM_OUT || phase == GAME_PHASE_CONTINUE;
 }
 
 int CGameScene::ClearMode(bool no_miss, bool continued_this_stage) {
@@ -60,25 +62,44 @@ std::int32_t CGameScene::Run() {
 
 std::int32_t CGameScene::RunPhase(std::int32_t phase) {
     switch (phase) {
-    case GAME_PHASE_LOAD: return Load();
-    case GAME_PHASE_PLAY: return PlayFrame();
-    case GAME_PHASE_PAUSE: return PauseMenu();
-    case GAME_PHASE_MISS_FADE: return MissFade();
-    case GAME_PHASE_RESUME_FADE: return ResumeFade();
-    case GAME_PHASE_CONTINUE: return ContinuePrompt();
-    case GAME_PHASE_DIALOGUE: return Dialogue();
-    case GAME_PHASE_GAME_OVER: return GameOver();
-    case GAME_PHASE_STAGE_END: return StageEnd();
-    case GAME_PHASE_START_STAGE: return StartStage();
-    case GAME_PHASE_EMBLEM_IN: return EmblemIn();
-    case GAME_PHASE_EMBLEM_OUT: return EmblemOut();
-    case GAME_PHASE_RESULT: return ShowResult();
-    case GAME_PHASE_SWAP_WALLS: return SwapWalls();
-    case GAME_PHASE_LOADING_IN: return LoadingIn();
-    case GAME_PHASE_LOADING: return Loading();
-    case GAME_PHASE_LOADING_OUT: return LoadingOut();
-    case GAME_PHASE_ENDING: return RunEnding();
-    default: return phase;
+    case GAME_PHASE_LOAD:
+        return Load();
+    case GAME_PHASE_PLAY:
+        return PlayFrame();
+    case GAME_PHASE_PAUSE:
+        return PauseMenu();
+    case GAME_PHASE_MISS_FADE:
+        return MissFade();
+    case GAME_PHASE_RESUME_FADE:
+        return ResumeFade();
+    case GAME_PHASE_CONTINUE:
+        return ContinuePrompt();
+    case GAME_PHASE_DIALOGUE:
+        return Dialogue();
+    case GAME_PHASE_GAME_OVER:
+        return GameOver();
+    case GAME_PHASE_STAGE_END:
+        return StageEnd();
+    case GAME_PHASE_START_STAGE:
+        return StartStage();
+    case GAME_PHASE_EMBLEM_IN:
+        return EmblemIn();
+    case GAME_PHASE_EMBLEM_OUT:
+        return EmblemOut();
+    case GAME_PHASE_RESULT:
+        return ShowResult();
+    case GAME_PHASE_SWAP_WALLS:
+        return SwapWalls();
+    case GAME_PHASE_LOADING_IN:
+        return LoadingIn();
+    case GAME_PHASE_LOADING:
+        return Loading();
+    case GAME_PHASE_LOADING_OUT:
+        return LoadingOut();
+    case GAME_PHASE_ENDING:
+        return RunEnding();
+    default:
+        return phase;
     }
 }
 
@@ -222,7 +243,7 @@ bool EmblemFading(const CBackgroundEmblem* emblem) {
     return emblem != nullptr && emblem->state != EMBLEM_HIDDEN && emblem->state != EMBLEM_SHOWN;
 }
 
-}  // namespace
+} // namespace
 
 std::int32_t CGameScene::EmblemIn() {
     UpdatePlay();
@@ -298,8 +319,8 @@ std::int32_t CGameScene::SwapWalls() {
     if (wall >= WALL_PICTURES.size()) {
         return PHASE_FAILED;
     }
-    stage_picture_ = CResourceCache::GetTexture(CModulePath().Join(std::string("\\") + WALL_PICTURES[wall]), 0,
-                                                false, false);
+    stage_picture_ = CResourceCache::GetTexture(
+        CModulePath().Join(std::string("\\") + WALL_PICTURES[wall]), 0, false, false);
     return stage_picture_ != nullptr ? GAME_PHASE_LOADING_IN : PHASE_FAILED;
 }
 
@@ -309,7 +330,8 @@ void CGameScene::DrawStagePicture(int alpha) {
     }
     const RECT whole{0, 0, 800, 600};
     stage_picture_->DrawScaledCentered(400, 300, &whole, 1.0f, 1.0f,
-                                       static_cast<DWORD>(std::clamp(alpha, 0, 255)) << 24 | 0xFFFFFFu);
+                                       static_cast<DWORD>(std::clamp(alpha, 0, 255)) << 24 |
+                                           0xFFFFFFu);
     stage_picture_->Flush();
 }
 
@@ -318,7 +340,8 @@ void CGameScene::DrawLoadingLabel() {
         return;
     }
     const RECT label{0, 0, 256, 64};
-    constexpr std::array<std::array<int, 2>, 4> kOutline = {{{533, 525}, {535, 525}, {533, 527}, {535, 527}}};
+    constexpr std::array<std::array<int, 2>, 4> kOutline = {
+        {{533, 525}, {535, 525}, {533, 527}, {535, 527}}};
     for (const auto& at : kOutline) {
         loading_label_->Draw(at[0], at[1], &label, 0xFF000000u);
     }
@@ -356,7 +379,8 @@ std::int32_t CGameScene::LoadingOut() {
     if (input_ != nullptr && input_->AnyPressed()) {
         frame_counter_ = kLoadingFrames;
     }
-    DrawStagePicture(static_cast<int>(255.0f - static_cast<float>(frame_counter_) * kLoadingAlphaStep));
+    DrawStagePicture(
+        static_cast<int>(255.0f - static_cast<float>(frame_counter_) * kLoadingAlphaStep));
     if (frame_counter_ < kLoadingFrames) {
         return GAME_PHASE_LOADING_OUT;
     }

@@ -51,12 +51,12 @@ constexpr std::int32_t GAME_PHASE_LEAVE = 18;
 static_assert(PHASE_FAILED < GAME_PHASE_LOAD || PHASE_FAILED > GAME_PHASE_LEAVE,
               "the failed phase must not be one the machine runs");
 
-constexpr std::array<const char*, 11> STAGE_KEYS = {"odra",     "pirelle",    "morkel", "talvenn",
-                                                    "knights",  "aldwenby",   "tomeofveil", "sefa",
-                                                    "stage5",   "stage5",     "stage5"};
-constexpr std::array<const char*, 10> WALL_PICTURES = {"",           "kabe01.bmp", "kabe02.bmp", "kabe03.bmp",
-                                                       "kabe04.bmp", "kabe05.bmp", "kabe06.bmp", "kabe07.bmp",
-                                                       "kabe02.bmp", "kabe03.bmp"};
+constexpr std::array<const char*, 11> STAGE_KEYS = {"odra",    "pirelle",  "morkel",     "talvenn",
+                                                    "knights", "aldwenby", "tomeofveil", "sefa",
+                                                    "stage5",  "stage5",   "stage5"};
+constexpr std::array<const char*, 10> WALL_PICTURES = {
+    "",           "kabe01.bmp", "kabe02.bmp", "kabe03.bmp", "kabe04.bmp",
+    "kabe05.bmp", "kabe06.bmp", "kabe07.bmp", "kabe02.bmp", "kabe03.bmp"};
 
 class CGameScene : public CScene, private sorine::TriggerTarget {
 public:

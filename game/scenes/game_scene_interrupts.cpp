@@ -20,8 +20,16 @@ constexpr int kFadeStep = 4;
 constexpr int kMissFadeAlpha = 128;
 
 // Left and right of the big digits 0..9 of "continue.bmp"; they share top 125 and bottom 170.
-constexpr std::array<std::array<int, 2>, 10> kBigDigits = {
-    {{3, 35}, {36, 56}, {62, 92}, {93, 122}, {123, 151}, {152, 180}, {183, 209}, {213, 240}, {241, 269}, {272, 298}}};
+constexpr std::array<std::array<int, 2>, 10> kBigDigits = {{{3, 35},
+                                                            {36, 56},
+                                                            {62, 92},
+                                                            {93, 122},
+                                                            {123, 151},
+                                                            {152, 180},
+                                                            {183, 209},
+                                                            {213, 240},
+                                                            {241, 269},
+                                                            {272, 298}}};
 
 RECT BigDigit(int digit) {
     const auto& cell = kBigDigits[static_cast<std::size_t>(std::clamp(digit, 0, 9))];
@@ -29,15 +37,16 @@ RECT BigDigit(int digit) {
 }
 
 // The button that a bit of the frame input byte stands for, in bit order.
-constexpr std::array<std::array<int, 2>, 7> kReplayButtons = {{{INPUT_BIT_RIGHT, BUTTON_RIGHT},
-                                                              {INPUT_BIT_DOWN, BUTTON_DOWN},
-                                                              {INPUT_BIT_LEFT, BUTTON_LEFT},
-                                                              {INPUT_BIT_UP, BUTTON_UP},
-                                                              {INPUT_BIT_SHOT, BUTTON_SHOT},
-                                                              {INPUT_BIT_BOMB, BUTTON_BOMB},
-                                                              {INPUT_BIT_SPECIAL, BUTTON_SPECIAL}}};
+constexpr std::array<std::array<int, 2>, 7> kReplayButtons = {
+    {{INPUT_BIT_RIGHT, BUTTON_RIGHT},
+     {INPUT_BIT_DOWN, BUTTON_DOWN},
+     {INPUT_BIT_LEFT, BUTTON_LEFT},
+     {INPUT_BIT_UP, BUTTON_UP},
+     {INPUT_BIT_SHOT, BUTTON_SHOT},
+     {INPUT_BIT_BOMB, BUTTON_BOMB},
+     {INPUT_BIT_SPECIAL, BUTTON_SPECIAL}}};
 
-}  // namespace
+} // namespace
 
 void CGameScene::DrawFieldFilter(DWORD colour) {
     filter_sprite_->DrawScaledCentered(289, 300, nullptr, 2.1054688f, 2.34375f, colour);
@@ -54,7 +63,8 @@ std::int32_t CGameScene::PauseMenu() {
     constexpr std::array<std::array<int, 2>, 4> kShadow = {{{-1, -1}, {1, -1}, {-1, 1}, {1, 1}}};
     for (std::size_t i = 0; i < items.size(); ++i) {
         for (const auto& d : kShadow) {
-            pause_menu_sprite_->DrawScaledCentered(289 + d[0], kItemY[i] + d[1], &items[i], 1.0f, 1.0f, 0xFF000000u);
+            pause_menu_sprite_->DrawScaledCentered(289 + d[0], kItemY[i] + d[1], &items[i], 1.0f,
+                                                   1.0f, 0xFF000000u);
         }
         const DWORD colour = static_cast<int>(i) == pause_cursor_ ? 0xFFFFFFFFu : 0xFF808080u;
         pause_menu_sprite_->DrawScaledCentered(289, kItemY[i], &items[i], 1.0f, 1.0f, colour);
@@ -152,7 +162,8 @@ std::int32_t CGameScene::GameOver() {
     DrawPlay();
     DrawFieldFilter(static_cast<DWORD>(fade_alpha_) << 24);
     const RECT whole{0, 0, 512, 256};
-    constexpr std::array<std::array<int, 2>, 4> kShadow = {{{290, 299}, {290, 301}, {288, 299}, {288, 301}}};
+    constexpr std::array<std::array<int, 2>, 4> kShadow = {
+        {{290, 299}, {290, 301}, {288, 299}, {288, 301}}};
     for (const auto& at : kShadow) {
         game_over_sprite_->DrawScaledCentered(at[0], at[1], &whole, 1.0f, 1.0f, 0xFFC00000u);
     }

@@ -24,11 +24,11 @@ constexpr int kBatchQuads = 8192;
 constexpr int kParticles = 512;
 
 CSprite* Picture(const char* name, bool colour_key, bool alpha_from_red) {
-    return CResourceCache::GetTexture(CModulePath().Join(std::string("\\") + name), 0xFF00FF00u, colour_key,
-                                      alpha_from_red);
+    return CResourceCache::GetTexture(CModulePath().Join(std::string("\\") + name), 0xFF00FF00u,
+                                      colour_key, alpha_from_red);
 }
 
-}  // namespace
+} // namespace
 
 bool CGameScene::LoadCommon() {
     bullet_sprite_ = Picture("bullet.bmp", false, false);
@@ -36,10 +36,13 @@ bool CGameScene::LoadCommon() {
     item_sprite_ = laser_sprite_ != nullptr ? Picture("item.bmp", true, false) : nullptr;
     filter_sprite_ = item_sprite_ != nullptr ? Picture("filter.bmp", false, true) : nullptr;
     continue_sprite_ = filter_sprite_ != nullptr ? Picture("continue.bmp", false, true) : nullptr;
-    game_over_sprite_ = continue_sprite_ != nullptr ? Picture("gameover.bmp", false, true) : nullptr;
-    hand_sprite_ = game_over_sprite_ != nullptr ? Picture("pirella_hand.bmp", false, false) : nullptr;
+    game_over_sprite_ =
+        continue_sprite_ != nullptr ? Picture("gameover.bmp", false, true) : nullptr;
+    hand_sprite_ =
+        game_over_sprite_ != nullptr ? Picture("pirella_hand.bmp", false, false) : nullptr;
     loading_label_ = hand_sprite_ != nullptr ? Picture("nowloading.bmp", false, true) : nullptr;
-    pause_menu_sprite_ = loading_label_ != nullptr ? Picture("pause_menu.bmp", false, true) : nullptr;
+    pause_menu_sprite_ =
+        loading_label_ != nullptr ? Picture("pause_menu.bmp", false, true) : nullptr;
     if (pause_menu_sprite_ == nullptr) {
         return false;
     }
@@ -48,8 +51,9 @@ bool CGameScene::LoadCommon() {
     }
     laser_sprite_->blendMode = BLEND_ADD;
     stage_picture_ = nullptr;
-    return scenario_->LoadTextures() && chain_popup_.Load() && hud_.Load() && pause_overlay_.Load() &&
-           CEffectList::LoadTextures(effect_textures_) && particle_pool_.Create(kParticles) && result_.Load();
+    return scenario_->LoadTextures() && chain_popup_.Load() && hud_.Load() &&
+           pause_overlay_.Load() && CEffectList::LoadTextures(effect_textures_) &&
+           particle_pool_.Create(kParticles) && result_.Load();
 }
 
 std::int32_t CGameScene::StartStage() {
@@ -108,14 +112,14 @@ bool CGameScene::LoadBackground(const CStageScript& script) {
         const auto& v = event->value;
         bool loaded = true;
         if (event->category == STAGE_CAT_CLOUDS) {
-            loaded = cloud_layer_->Load(SaturatingInt(v[0]), SaturatingInt(v[1]), SaturatingInt(v[2]), v[3], v[4],
-                                        SaturatingInt(v[5]));
+            loaded = cloud_layer_->Load(SaturatingInt(v[0]), SaturatingInt(v[1]),
+                                        SaturatingInt(v[2]), v[3], v[4], SaturatingInt(v[5]));
         } else if (v[0] == 0.0f) {
             Vector3 step;
             step.x = v[3];
             step.y = v[4];
-            loaded = scroll_layer_->Load(event->text[1], step, SaturatingInt(v[2]), SaturatingInt(v[5]),
-                                         SaturatingInt(v[6]), v[7]);
+            loaded = scroll_layer_->Load(event->text[1], step, SaturatingInt(v[2]),
+                                         SaturatingInt(v[5]), SaturatingInt(v[6]), v[7]);
         } else {
             loaded = emblem_->Load(event->text[1]);
         }
@@ -176,9 +180,13 @@ bool CGameScene::BuildTriggers(const CStageScript& script) {
     return triggers_.Build(script, CSystemSettings::GetCharacter());
 }
 
-void CGameScene::FireTrigger(StageTrigger& trigger) { sorine::StageTriggers::Fire(trigger, BossState, *this); }
+void CGameScene::FireTrigger(StageTrigger& trigger) {
+    sorine::StageTriggers::Fire(trigger, BossState, *this);
+}
 
-void CGameScene::ScaleScroll(float amount) { scroll_layer_->scale += amount; }
+void CGameScene::ScaleScroll(float amount) {
+    scroll_layer_->scale += amount;
+}
 
 void CGameScene::StepScroll(float dx, float dy) {
     scroll_layer_->step.x += dx;

@@ -9,11 +9,15 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr std::uint32_t kOverlaySeed = 0x5A17u;
 
-std::uint32_t Below(CRandom& generator, std::uint32_t n) { return generator.Next() % n; }
+std::uint32_t Below(CRandom& generator, std::uint32_t n) {
+    return generator.Next() % n;
+}
 
-}  // namespace
+} // namespace
 
-CPauseOverlay::CPauseOverlay() { generator_.Seed(kOverlaySeed); }
+CPauseOverlay::CPauseOverlay() {
+    generator_.Seed(kOverlaySeed);
+}
 
 float CPauseOverlay::DrawSpeed(CRandom& generator) {
     const std::uint32_t t = Below(generator, 100);
@@ -65,12 +69,14 @@ void CPauseOverlay::Update() {
 void CPauseOverlay::Draw() {
     if (logo_ != nullptr) {
         const RECT source{0, 0, 350, 270};
-        logo_->DrawTilted(289, 300, &source, 1.0f, 1.0f, angles_[0], angles_[1], angles_[2], 0xFFFFFFFFu);
+        logo_->DrawTilted(289, 300, &source, 1.0f, 1.0f, angles_[0], angles_[1], angles_[2],
+                          0xFFFFFFFFu);
         logo_->Flush();
     }
     if (label_ != nullptr) {
         const RECT source{0, 0, 186, 73};
-        constexpr std::array<std::array<int, 2>, 4> kShadows = {{{290, 301}, {290, 299}, {288, 301}, {288, 299}}};
+        constexpr std::array<std::array<int, 2>, 4> kShadows = {
+            {{290, 301}, {290, 299}, {288, 301}, {288, 299}}};
         for (const auto& at : kShadows) {
             label_->DrawScaledCentered(at[0], at[1], &source, 1.0f, 1.0f, 0xFF404080u);
         }

@@ -18,14 +18,17 @@ constexpr std::array<int, 7> kCellX = {480, 510, 540, 570, 600, 630, 660};
 constexpr std::array<int, 6> kRowY = {182, 230, 278, 326, 370, 418};
 constexpr std::array<std::uint32_t, 5> kRankFloors = {1000000, 900000, 800000, 700000, 600000};
 
-}  // namespace
+} // namespace
 
 bool CResultScreen::Load() {
     const CModulePath folder;
-    const char* clear = CSystemSettings::GetCharacter() == 1 ? "\\kesya_clear.bmp" : "\\sorine_clear.bmp";
+    const char* clear =
+        CSystemSettings::GetCharacter() == 1 ? "\\kesya_clear.bmp" : "\\sorine_clear.bmp";
     clear_picture_ = CResourceCache::GetTexture(folder.Join(clear), 0, false, false);
-    layer_picture_ = CResourceCache::GetTexture(folder.Join("\\clear_layer.bmp"), 0xFF00FF00u, true, false);
-    digits_picture_ = CResourceCache::GetTexture(folder.Join("\\bonusscore.bmp"), 0xFF00FF00u, true, false);
+    layer_picture_ =
+        CResourceCache::GetTexture(folder.Join("\\clear_layer.bmp"), 0xFF00FF00u, true, false);
+    digits_picture_ =
+        CResourceCache::GetTexture(folder.Join("\\bonusscore.bmp"), 0xFF00FF00u, true, false);
     rank_picture_ = CResourceCache::GetTexture(folder.Join("\\rank.bmp"), 0xFF00FF00u, true, false);
     return clear_picture_ != nullptr && layer_picture_ != nullptr && digits_picture_ != nullptr &&
            rank_picture_ != nullptr;
@@ -37,7 +40,8 @@ std::uint32_t CResultScreen::TimeBonus(std::uint32_t boss_frames) {
         return 0;
     }
     // In double: a float product rounds 255 x 416.66666 up to a whole 106250.
-    return static_cast<std::uint32_t>(SaturatingInt(static_cast<double>(300 - seconds) * 416.66666));
+    return static_cast<std::uint32_t>(
+        SaturatingInt(static_cast<double>(300 - seconds) * 416.66666));
 }
 
 int CResultScreen::RankOf(int mode, std::uint32_t total) {
@@ -140,12 +144,14 @@ void CResultScreen::Draw() {
     const DWORD grey = static_cast<DWORD>(grey_ & 0xFF);
     if (clear_picture_ != nullptr) {
         clear_picture_->DrawScaledCentered(400, 300, &whole, 2.0f, 2.0f,
-                                           static_cast<DWORD>(picture_alpha_ & 0xFF) << 24 | grey << 16 | grey << 8 | grey);
+                                           static_cast<DWORD>(picture_alpha_ & 0xFF) << 24 |
+                                               grey << 16 | grey << 8 | grey);
         clear_picture_->Flush();
     }
     if (layer_picture_ != nullptr) {
         layer_picture_->DrawScaledCentered(400, 300, &whole, 2.0f, 2.0f,
-                                           static_cast<DWORD>(layer_alpha_ & 0xFF) << 24 | 0xFFFFFFu);
+                                           static_cast<DWORD>(layer_alpha_ & 0xFF) << 24 |
+                                               0xFFFFFFu);
         layer_picture_->Flush();
     }
     if (digits_picture_ != nullptr) {
@@ -157,7 +163,8 @@ void CResultScreen::Draw() {
         digits_picture_->Flush();
     }
     if (rank_picture_ != nullptr) {
-        const RECT cell{(rank_ % 2) * 100, (rank_ / 2) * 40, (rank_ % 2) * 100 + 100, (rank_ / 2) * 40 + 40};
+        const RECT cell{(rank_ % 2) * 100, (rank_ / 2) * 40, (rank_ % 2) * 100 + 100,
+                        (rank_ / 2) * 40 + 40};
         rank_picture_->DrawScaledCentered(351, 511, &cell, 1.0f, 1.0f, 0xFFFFFFFFu);
         rank_picture_->Flush();
     }

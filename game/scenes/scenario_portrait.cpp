@@ -11,7 +11,7 @@ namespace {
 constexpr int kFadeFrames = 61;
 constexpr int kSlideFrames = 8;
 
-}  // namespace
+} // namespace
 
 bool CScenarioPortrait::Load(const std::string& name) {
     texture = CResourceCache::GetTexture(CModulePath().Join("\\" + name), 0xFF00FF00u, true, false);
@@ -29,7 +29,8 @@ void CScenarioPortrait::Release() {
 }
 
 void CScenarioPortrait::SetColour(int r, int g, int b) {
-    colour = static_cast<DWORD>(r & 0xFF) << 16 | static_cast<DWORD>(g & 0xFF) << 8 | static_cast<DWORD>(b & 0xFF);
+    colour = static_cast<DWORD>(r & 0xFF) << 16 | static_cast<DWORD>(g & 0xFF) << 8 |
+             static_cast<DWORD>(b & 0xFF);
 }
 
 void CScenarioPortrait::Show(float px, float py, const RECT& rect, int new_mode) {
@@ -63,7 +64,8 @@ void CScenarioPortrait::SetMode(int new_mode) {
 void CScenarioPortrait::Step(bool skip) {
     const float t = static_cast<float>(frameCounter);
     const float w = static_cast<float>(texture->ImageWidth());
-    const int length = mode == PORTRAIT_FADE_IN || mode == PORTRAIT_FADE_OUT ? kFadeFrames : kSlideFrames;
+    const int length =
+        mode == PORTRAIT_FADE_IN || mode == PORTRAIT_FADE_OUT ? kFadeFrames : kSlideFrames;
     const bool ends = skip || frameCounter + 1 >= length;
     ++frameCounter;
     switch (mode) {

@@ -24,8 +24,9 @@ std::uint32_t U32At(const std::uint8_t* p) {
 // field does, as a terminated field would.
 std::string FixedName(const std::uint8_t* p, std::size_t width) {
     const void* nul = std::memchr(p, 0, width);
-    const std::size_t n =
-        nul != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - p) : width - 1;
+    const std::size_t n = nul != nullptr
+                              ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - p)
+                              : width - 1;
     return std::string(reinterpret_cast<const char*>(p), n);
 }
 
@@ -47,7 +48,7 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out) {
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 CScenarioWindow::CScenarioWindow() = default;
 CScenarioWindow::~CScenarioWindow() = default;
@@ -220,7 +221,7 @@ bool CScenarioWindow::Execute() {
         }
         position_ += static_cast<std::uint32_t>(5 + n + 1);
         if (n > kMaxText) {
-            return true;  // longer than any page the window holds: skipped
+            return true; // longer than any page the window holds: skipped
         }
         const char* text = reinterpret_cast<const char*>(p + 5);
         text_.Print(std::string(text, strnlen(text, static_cast<std::size_t>(n))));
@@ -239,7 +240,7 @@ bool CScenarioWindow::Execute() {
         End(SCENARIO_ENDED);
         return false;
     default:
-        position_ += 1;  // not a command: stepped over
+        position_ += 1; // not a command: stepped over
         return true;
     }
 }

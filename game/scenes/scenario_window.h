@@ -54,8 +54,12 @@ public:
     std::size_t ScriptCount() const { return scripts_.size(); }
     const CScenarioEntry* Current() const { return current_; }
     std::uint32_t Position() const { return position_; }
-    const CScenarioPortrait& Portrait(int slot) const { return portraits_[static_cast<std::size_t>(slot)]; }
-    const CScenarioPortrait& Plate(int slot) const { return plates_[static_cast<std::size_t>(slot)]; }
+    const CScenarioPortrait& Portrait(int slot) const {
+        return portraits_[static_cast<std::size_t>(slot)];
+    }
+    const CScenarioPortrait& Plate(int slot) const {
+        return plates_[static_cast<std::size_t>(slot)];
+    }
     int Speaker() const { return speaker_; }
     int FilterAlpha() const { return filter_alpha_; }
     bool Skip() const { return skip_ != 0; }

@@ -49,7 +49,7 @@ bool FromEvent(const StageEvent& event, int character, StageTrigger& record) {
     }
 }
 
-}  // namespace
+} // namespace
 
 bool StageTriggers::Build(const CStageScript& script, int character) {
     std::vector<StageEvent*> events;
@@ -70,7 +70,8 @@ bool StageTriggers::Build(const CStageScript& script, int character) {
 
 void StageTriggers::Fire(StageTrigger& trigger, int boss_state, TriggerTarget& target) {
     if (trigger.delay == TRIGGER_WAIT_BOSS_DEFEATED || trigger.delay == TRIGGER_WAIT_BOSS_ACTIVE) {
-        const int awaited = trigger.delay == TRIGGER_WAIT_BOSS_DEFEATED ? BOSS_DEFEATED : BOSS_ACTIVE;
+        const int awaited =
+            trigger.delay == TRIGGER_WAIT_BOSS_DEFEATED ? BOSS_DEFEATED : BOSS_ACTIVE;
         if (boss_state != awaited) {
             return;
         }
@@ -108,4 +109,4 @@ void StageTriggers::FireAll(int boss_state, TriggerTarget& target) {
     }
 }
 
-}  // namespace sorine
+} // namespace sorine

@@ -57,4 +57,4 @@ private:
     std::vector<StageTrigger*> list_;
 };
 
-}  // namespace sorine
+} // namespace sorine

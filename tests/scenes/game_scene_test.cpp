@@ -99,9 +99,15 @@ protected:
     void WriteScenarios() {
         std::vector<NamedScript> scripts;
         for (const char* key : STAGE_KEYS) {
-            scripts.push_back({std::string(key) + "_talk", ScriptBuilder().Text(key).Op('C').Bytes()});
+            scripts.push_back(
+                {std::string(key) + "_talk", ScriptBuilder().Text(key).Op('C').Bytes()});
         }
-        scripts.push_back({"intro", ScriptBuilder().Picture('G', 0, "emblem.bmp").Show('D', 0, 1).Text("hi").Op('Q').Bytes()});
+        scripts.push_back({"intro", ScriptBuilder()
+                                        .Picture('G', 0, "emblem.bmp")
+                                        .Show('D', 0, 1)
+                                        .Text("hi")
+                                        .Op('Q')
+                                        .Bytes()});
         scripts.push_back({"after", ScriptBuilder().Text("won").Op('C').Bytes()});
         WriteFile("senario.pak", sorine::test::SenarioPak(scripts));
     }
@@ -121,7 +127,8 @@ protected:
                 entry.events.push_back({kTrigger, Dialogue(-3, "after")});
             } else {
                 entry.events.push_back({kTrigger, Dialogue(delay, key + "_talk")});
-                entry.events.push_back({kTrigger, Dialogue(0, "stage5_talk", 1)});  // the other heroine's
+                entry.events.push_back(
+                    {kTrigger, Dialogue(0, "stage5_talk", 1)}); // the other heroine's
             }
             entries.push_back(entry);
         }
@@ -200,11 +207,12 @@ protected:
 };
 
 std::vector<std::int32_t> StageRoad() {
-    return {GAME_PHASE_PLAY, GAME_PHASE_DIALOGUE, GAME_PHASE_PLAY, GAME_PHASE_RESULT, GAME_PHASE_STAGE_END};
+    return {GAME_PHASE_PLAY, GAME_PHASE_DIALOGUE, GAME_PHASE_PLAY, GAME_PHASE_RESULT,
+            GAME_PHASE_STAGE_END};
 }
 std::vector<std::int32_t> NextStageRoad() {
-    std::vector<std::int32_t> road = {GAME_PHASE_SWAP_WALLS, GAME_PHASE_LOADING_IN, GAME_PHASE_LOADING,
-                                      GAME_PHASE_LOADING_OUT};
+    std::vector<std::int32_t> road = {GAME_PHASE_SWAP_WALLS, GAME_PHASE_LOADING_IN,
+                                      GAME_PHASE_LOADING, GAME_PHASE_LOADING_OUT};
     for (std::int32_t phase : StageRoad()) {
         road.push_back(phase);
     }
@@ -223,7 +231,7 @@ TEST_F(GameScene, AWholeRunOfDialogueStagesEndsAtTheStaffRoll) {
     for (int stage = 1; stage < 7; ++stage) {
         append(NextStageRoad());
     }
-    expected.push_back(GAME_PHASE_ENDING);  // no continue used: the extra stage follows
+    expected.push_back(GAME_PHASE_ENDING); // no continue used: the extra stage follows
     append(NextStageRoad());
     expected.push_back(GAME_PHASE_LEAVE);
     EXPECT_EQ(trace_, expected);
@@ -251,9 +259,9 @@ TEST_F(GameScene, StageEndRouting) {
     const Case cases[] = {
         {0, false, GAME_PHASE_SWAP_WALLS, SCENE_GAME},
         {5, true, GAME_PHASE_SWAP_WALLS, SCENE_GAME},
-        {6, false, GAME_PHASE_ENDING, SCENE_GAME},   // then the extra stage
+        {6, false, GAME_PHASE_ENDING, SCENE_GAME}, // then the extra stage
         {6, true, GAME_PHASE_ENDING, SCENE_STAFF_ROLL},
-        {7, false, GAME_PHASE_LEAVE, SCENE_STAFF_ROLL},  // stage select at the extra stage
+        {7, false, GAME_PHASE_LEAVE, SCENE_STAFF_ROLL}, // stage select at the extra stage
     };
     WriteStages(5);
     for (const Case& c : cases) {
@@ -271,7 +279,8 @@ TEST_F(GameScene, StageEndRouting) {
             poke_ = nullptr;
         }
         // Up to the continue prompt (or the dialogue), then shot on every second frame.
-        while (scene_->GetPhase() != GAME_PHASE_CONTINUE && scene_->GetPhase() != GAME_PHASE_DIALOGUE) {
+        while (scene_->GetPhase() != GAME_PHASE_CONTINUE &&
+               scene_->GetPhase() != GAME_PHASE_DIALOGUE) {
             ASSERT_EQ(Frame(), SCENE_GAME);
         }
         if (c.continued) {
@@ -321,7 +330,7 @@ TEST_F(GameScene, ContinueCountdownRunsOutIntoTheGameOver) {
     EXPECT_EQ(digits, (std::vector<int>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
     EXPECT_EQ(scene_->GetPhase(), GAME_PHASE_GAME_OVER);
     EXPECT_EQ(scene_->ContinuesLeft(), 2);
-    EXPECT_EQ(FramesWhile(GAME_PHASE_GAME_OVER, 30), 30);  // waits for a key
+    EXPECT_EQ(FramesWhile(GAME_PHASE_GAME_OVER, 30), 30); // waits for a key
     sorine::testing::SetKeyDown('X', true);
     EXPECT_EQ(Frame(), SCENE_GAME);
     EXPECT_EQ(Frame(), SCENE_LOGO);
@@ -362,7 +371,7 @@ TEST_F(GameScene, PauseMenuResumesOrQuitsAndItsFramesOnlyDraw) {
     WriteStages(6000);
     StartAt(0);
     while (scene_->Player() == nullptr || scene_->Player()->state != CPlayer::kPlayingState) {
-        ASSERT_EQ(Frame(), SCENE_GAME);  // the player takes input once it has entered
+        ASSERT_EQ(Frame(), SCENE_GAME); // the player takes input once it has entered
     }
     ASSERT_EQ(scene_->GetPhase(), GAME_PHASE_PLAY);
     sorine::testing::SetKeyDown('A', true);
@@ -370,7 +379,7 @@ TEST_F(GameScene, PauseMenuResumesOrQuitsAndItsFramesOnlyDraw) {
     ASSERT_EQ(scene_->GetPhase(), GAME_PHASE_PAUSE);
     const std::uint64_t paused = StateHash(*scene_);
     const std::uint32_t logged = CReplayLog::GetPosition();
-    for (int i = 0; i < 100; ++i) {  // holding pause does not resume
+    for (int i = 0; i < 100; ++i) { // holding pause does not resume
         Frame();
     }
     EXPECT_EQ(scene_->GetPhase(), GAME_PHASE_PAUSE);
@@ -378,12 +387,12 @@ TEST_F(GameScene, PauseMenuResumesOrQuitsAndItsFramesOnlyDraw) {
     EXPECT_EQ(CReplayLog::GetPosition(), logged);
     ReleaseKeys();
     Frame();
-    sorine::testing::SetKeyDown(VK_UP, true);  // wraps to quit
+    sorine::testing::SetKeyDown(VK_UP, true); // wraps to quit
     Frame();
     EXPECT_EQ(scene_->PauseCursor(), 1);
     ReleaseKeys();
     Frame();
-    sorine::testing::SetKeyDown(VK_DOWN, true);  // wraps back to resume
+    sorine::testing::SetKeyDown(VK_DOWN, true); // wraps back to resume
     Frame();
     EXPECT_EQ(scene_->PauseCursor(), 0);
     sorine::testing::SetKeyDown('Z', true);
@@ -424,11 +433,11 @@ TEST_F(GameScene, PauseMenuResumesOrQuitsAndItsFramesOnlyDraw) {
 TEST_F(GameScene, DialogueFramesOnlyDrawAndTriggersWaitForThePlayFrame) {
     WriteStages(3);
     StartAt(0);
-    for (int i = 0; i < 5; ++i) {  // load, start stage, three frames of delay
+    for (int i = 0; i < 5; ++i) { // load, start stage, three frames of delay
         Frame();
     }
     ASSERT_EQ(scene_->GetPhase(), GAME_PHASE_PLAY);
-    Frame();  // the trigger fires, and the same frame leads to the dialogue
+    Frame(); // the trigger fires, and the same frame leads to the dialogue
     ASSERT_EQ(scene_->GetPhase(), GAME_PHASE_DIALOGUE);
     const std::uint64_t before = StateHash(*scene_);
     const std::uint32_t logged = CReplayLog::GetPosition();
@@ -441,7 +450,8 @@ TEST_F(GameScene, DialogueFramesOnlyDrawAndTriggersWaitForThePlayFrame) {
 }
 
 TEST_F(GameScene, MissingFilesEndTheProgramQuietly) {
-    for (const char* name : {"senario.pak", "stage.pak", "pause_menu.bmp", "sorine.bmp", "rank.bmp"}) {
+    for (const char* name :
+         {"senario.pak", "stage.pak", "pause_menu.bmp", "sorine.bmp", "rank.bmp"}) {
         SCOPED_TRACE(name);
         const std::string saved = [&] {
             std::ifstream in(Folder() + "/" + name, std::ios::binary);
@@ -518,8 +528,8 @@ TEST_F(GameScene, AReplayReproducesTheRunFrameByFrame) {
     EXPECT_FALSE(scene_->NoContinueUsed());
     EXPECT_EQ(scene_->StageIndex(), 1);
     const std::vector<std::int32_t> recorded_trace = trace_;
-    for (std::int32_t phase : {GAME_PHASE_PAUSE, GAME_PHASE_CONTINUE, GAME_PHASE_EMBLEM_IN, GAME_PHASE_EMBLEM_OUT,
-                               GAME_PHASE_RESULT}) {
+    for (std::int32_t phase : {GAME_PHASE_PAUSE, GAME_PHASE_CONTINUE, GAME_PHASE_EMBLEM_IN,
+                               GAME_PHASE_EMBLEM_OUT, GAME_PHASE_RESULT}) {
         EXPECT_NE(std::find(trace_.begin(), trace_.end(), phase), trace_.end()) << phase;
     }
     const std::vector<std::uint64_t> recorded = hashes_;
@@ -529,7 +539,7 @@ TEST_F(GameScene, AReplayReproducesTheRunFrameByFrame) {
     // Playback: other keys on the keyboard, which only the dialogues and menus read.
     CReplayLog::Reset(1);
     ASSERT_TRUE(CReplayLog::Load(Folder() + "/replay0.dat"));
-    CSystemSettings::SetStartStage(5);  // the replay's own start stage wins
+    CSystemSettings::SetStartStage(5); // the replay's own start stage wins
     ASSERT_TRUE(CReplayLog::Load(Folder() + "/replay0.dat"));
     sorine::testing::SetVirtualTime(99999);
     hashes_.clear();
@@ -539,15 +549,15 @@ TEST_F(GameScene, AReplayReproducesTheRunFrameByFrame) {
         ReleaseKeys();
         sorine::testing::SetKeyDown('Z', frame % 6 == 0);
     };
-    EXPECT_EQ(RunToEnd(), SCENE_LOGO);  // the log ran out
+    EXPECT_EQ(RunToEnd(), SCENE_LOGO); // the log ran out
     EXPECT_TRUE(scene_->IsPlayback());
     ASSERT_GE(hashes_.size(), recorded.size());
     for (std::size_t i = 0; i < recorded.size(); ++i) {
         ASSERT_EQ(hashes_[i], recorded[i]) << "input frame " << i;
     }
     EXPECT_EQ(GetScore(), score);
-    EXPECT_FALSE(scene_->NoContinueUsed());  // the continue was played back, not a game over
+    EXPECT_FALSE(scene_->NoContinueUsed()); // the continue was played back, not a game over
     EXPECT_EQ(std::find(trace_.begin(), trace_.end(), GAME_PHASE_GAME_OVER), trace_.end());
 }
 
-}  // namespace
+} // namespace

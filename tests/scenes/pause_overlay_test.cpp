@@ -53,4 +53,4 @@ TEST_F(PauseOverlay, MissingLabelFailsTheLoad) {
     WritePicture("pause.bmp");
 }
 
-}  // namespace
+} // namespace

@@ -9,8 +9,8 @@
 namespace {
 
 TEST(ResultScreenArithmetic, TimeBonusByBossSeconds) {
-    EXPECT_EQ(CResultScreen::TimeBonus(2700), 106249u);  // 45 s: trunc(255 x 416.66666)
-    EXPECT_EQ(CResultScreen::TimeBonus(2759), 106249u);  // whole seconds only
+    EXPECT_EQ(CResultScreen::TimeBonus(2700), 106249u); // 45 s: trunc(255 x 416.66666)
+    EXPECT_EQ(CResultScreen::TimeBonus(2759), 106249u); // whole seconds only
     EXPECT_EQ(CResultScreen::TimeBonus(17999), 416u);
     EXPECT_EQ(CResultScreen::TimeBonus(18000), 0u);
     EXPECT_EQ(CResultScreen::TimeBonus(0xFFFFFFFFu), 0u);
@@ -23,9 +23,9 @@ TEST(ResultScreenArithmetic, RanksByModeAndTotal) {
         int rank;
     };
     const Case cases[] = {
-        {0, 1000000, 0}, {1, 1000000, 1}, {0, 999999, 1}, {0, 900000, 1}, {1, 900000, 1},
-        {0, 899999, 2},  {0, 700000, 3},  {0, 600000, 4}, {1, 600000, 4}, {0, 599999, 5},
-        {2, 5000000, 5}, {0, 0, 5},
+        {0, 1000000, 0}, {1, 1000000, 1}, {0, 999999, 1},  {0, 900000, 1},
+        {1, 900000, 1},  {0, 899999, 2},  {0, 700000, 3},  {0, 600000, 4},
+        {1, 600000, 4},  {0, 599999, 5},  {2, 5000000, 5}, {0, 0, 5},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CResultScreen::RankOf(c.mode, c.total), c.rank) << c.mode << " " << c.total;
@@ -39,10 +39,10 @@ TEST(ResultScreenArithmetic, DigitCells) {
         EXPECT_EQ(cells[i].right, blank.right);
         EXPECT_EQ(cells[i].bottom, blank.bottom);
     }
-    EXPECT_EQ(cells[3].left, 0);  // '1': first cell of the first row
+    EXPECT_EQ(cells[3].left, 0); // '1': first cell of the first row
     EXPECT_EQ(cells[4].left, 30);
     EXPECT_EQ(cells[5].left, 60);
-    EXPECT_EQ(cells[6].left, 120);  // '0' follows '9' on the second row
+    EXPECT_EQ(cells[6].left, 120); // '0' follows '9' on the second row
     EXPECT_EQ(cells[6].top, 30);
     EXPECT_EQ(cells[6].bottom, 60);
     const auto six = CResultScreen::FormatNumber(6);
@@ -55,7 +55,7 @@ TEST(ResultScreenArithmetic, DigitCells) {
 TEST(ResultScreenArithmetic, LargeTotalsStayInTheDigitCells) {
     const auto cells = CResultScreen::FormatNumber(3123456789u);
     for (int i = 0; i < 7; ++i) {
-        const int index = (3 + i) - 1;  // "3456789"
+        const int index = (3 + i) - 1; // "3456789"
         EXPECT_EQ(cells[i].left, (index % 5) * 30) << i;
         EXPECT_EQ(cells[i].top, (index / 5) * 30) << i;
     }
@@ -87,11 +87,11 @@ TEST_F(ResultScreen, StartAddsTheTotalAndCountsUp) {
     }
     EXPECT_EQ(frames, 32);
     EXPECT_EQ(screen.PictureAlpha(), 255);
-    Key('Z', true);  // a key ends the layer fade at once
+    Key('Z', true); // a key ends the layer fade at once
     Frame([&] { screen.Update(); });
     EXPECT_EQ(screen.State(), CResultScreen::kWaiting);
     EXPECT_EQ(screen.Grey(), 127);
-    Frame([&] { screen.Update(); });  // held, not pressed again
+    Frame([&] { screen.Update(); }); // held, not pressed again
     EXPECT_EQ(screen.State(), CResultScreen::kWaiting);
     Key('Z', false);
     Frame([&] { screen.Update(); });
@@ -125,4 +125,4 @@ TEST_F(ResultScreen, MissingPictureFailsTheLoad) {
     WritePicture("rank.bmp");
 }
 
-}  // namespace
+} // namespace

@@ -47,16 +47,21 @@ protected:
 };
 
 TEST_F(ScenarioWindow, PortraitFadesInOverSixtyOneFramesBeforeTheText) {
-    LoadScripts({{"a", ScriptBuilder().Picture('G', 0, "face.bmp").Show('D', 0, PORTRAIT_FADE_IN).Text("hello").Op('Q').Bytes()}});
-    EXPECT_EQ(Step(), 2);  // parse: G, then D
+    LoadScripts({{"a", ScriptBuilder()
+                           .Picture('G', 0, "face.bmp")
+                           .Show('D', 0, PORTRAIT_FADE_IN)
+                           .Text("hello")
+                           .Op('Q')
+                           .Bytes()}});
+    EXPECT_EQ(Step(), 2); // parse: G, then D
     EXPECT_EQ(window_->GetState(), SCENARIO_WAIT_PORTRAITS);
-    EXPECT_EQ(window_->Portrait(0).alpha, 0);  // first frame: t = 0
+    EXPECT_EQ(window_->Portrait(0).alpha, 0); // first frame: t = 0
     EXPECT_EQ(FramesIn(SCENARIO_WAIT_PORTRAITS), 61);
     EXPECT_EQ(window_->Portrait(0).alpha, 255);
-    Step();  // parse: T
+    Step(); // parse: T
     EXPECT_EQ(window_->GetState(), SCENARIO_WAIT_KEY);
     EXPECT_EQ(window_->Text().Text(), "hello");
-    EXPECT_EQ(FramesIn(SCENARIO_WAIT_KEY, 30), 30);  // no key: waits
+    EXPECT_EQ(FramesIn(SCENARIO_WAIT_KEY, 30), 30); // no key: waits
     Step(true);
     EXPECT_EQ(window_->GetState(), SCENARIO_PARSE);
     EXPECT_EQ(window_->Text().Text(), "");
@@ -66,10 +71,15 @@ TEST_F(ScenarioWindow, PortraitFadesInOverSixtyOneFramesBeforeTheText) {
 }
 
 TEST_F(ScenarioWindow, AKeyEndsATransitionAtOnce) {
-    LoadScripts({{"a", ScriptBuilder().Picture('G', 0, "face.bmp").Show('D', 0, PORTRAIT_SLIDE_IN_RIGHT).Text("x").Op('C').Bytes()}});
+    LoadScripts({{"a", ScriptBuilder()
+                           .Picture('G', 0, "face.bmp")
+                           .Show('D', 0, PORTRAIT_SLIDE_IN_RIGHT)
+                           .Text("x")
+                           .Op('C')
+                           .Bytes()}});
     Step();
     Step();
-    Step(true);  // skip set, the slide ends in this frame's drawing
+    Step(true); // skip set, the slide ends in this frame's drawing
     EXPECT_EQ(window_->Portrait(0).x, 559.0f - 200.0f);
     EXPECT_EQ(window_->Portrait(0).mode, PORTRAIT_NONE);
     Step(false);
@@ -106,7 +116,7 @@ TEST_F(ScenarioWindow, TransitionLengthsAndEnds) {
         EXPECT_EQ(FramesIn(SCENARIO_WAIT_PORTRAITS) - 1, c.in_frames - 1);
         EXPECT_EQ(window_->Portrait(3).x, c.in_x);
         EXPECT_TRUE(window_->Portrait(3).visible);
-        Step();  // parse: E
+        Step(); // parse: E
         EXPECT_EQ(window_->Portrait(3).colour, 0x808080u);
         EXPECT_EQ(FramesIn(SCENARIO_WAIT_PORTRAITS) - 1, c.out_frames - 1);
         EXPECT_EQ(window_->Portrait(3).x, c.out_x);
@@ -123,12 +133,12 @@ TEST_F(ScenarioWindow, EraseWithModeZeroHidesAtOnceAndStillSpeaks) {
                            .Bytes()}});
     Step();
     EXPECT_TRUE(window_->Portrait(1).visible);
-    Step();  // nothing moves: back to parsing
-    Step();  // E
+    Step(); // nothing moves: back to parsing
+    Step(); // E
     EXPECT_FALSE(window_->Portrait(1).visible);
     EXPECT_EQ(window_->Speaker(), 1);
-    Step();  // nothing moves
-    EXPECT_EQ(Step(), 2);  // parse: C
+    Step();               // nothing moves
+    EXPECT_EQ(Step(), 2); // parse: C
     EXPECT_EQ(Step(), 1);
     EXPECT_EQ(window_->GetState(), SCENARIO_PAUSED);
 }
@@ -188,7 +198,8 @@ TEST_F(ScenarioWindow, DamagedScriptsEndCleanly) {
         std::vector<std::uint8_t> bytes;
         int state;
     };
-    std::vector<std::uint8_t> long_text = ScriptBuilder().Text(std::string(2047, 'a')).Op('C').Bytes();
+    std::vector<std::uint8_t> long_text =
+        ScriptBuilder().Text(std::string(2047, 'a')).Op('C').Bytes();
     std::vector<std::uint8_t> cut_text = ScriptBuilder().Text("abcdef").Bytes();
     cut_text.resize(cut_text.size() - 3);
     std::vector<std::uint8_t> cut_picture = ScriptBuilder().Picture('G', 0, "face.bmp").Bytes();
@@ -201,7 +212,9 @@ TEST_F(ScenarioWindow, DamagedScriptsEndCleanly) {
         {"text length past the end", huge_text, SCENARIO_ENDED},
         {"truncated show", {'D', 0, 0}, SCENARIO_ENDED},
         {"unknown bytes are stepped over", {'?', 0, 'z', 'C'}, SCENARIO_PAUSED},
-        {"slots beyond 31 are skipped", ScriptBuilder().Show('D', 32, 1).Show('E', 99, 1).Plate(40).Op('C').Bytes(), SCENARIO_PAUSED},
+        {"slots beyond 31 are skipped",
+         ScriptBuilder().Show('D', 32, 1).Show('E', 99, 1).Plate(40).Op('C').Bytes(),
+         SCENARIO_PAUSED},
         {"a script without an end stays parsing", ScriptBuilder().Op('W').Bytes(), SCENARIO_PARSE},
     };
     for (const Case& c : cases) {
@@ -216,7 +229,9 @@ TEST_F(ScenarioWindow, DamagedScriptsEndCleanly) {
 }
 
 TEST_F(ScenarioWindow, UnknownTransitionModeDoesNotWaitForever) {
-    LoadScripts({{"a", ScriptBuilder().Picture('G', 0, "face.bmp").Show('D', 0, 7).Text("t").Op('Q').Bytes()}});
+    LoadScripts(
+        {{"a",
+          ScriptBuilder().Picture('G', 0, "face.bmp").Show('D', 0, 7).Text("t").Op('Q').Bytes()}});
     Step();
     Step();
     Step();
@@ -227,7 +242,7 @@ TEST_F(ScenarioWindow, UnknownTransitionModeDoesNotWaitForever) {
 TEST_F(ScenarioWindow, HostilePacksFailWithoutReading) {
     std::vector<std::uint8_t> good = SenarioPak({{"a", {'Q'}}});
     std::vector<std::uint8_t> oversize = good;
-    oversize[8] = 0xFF;  // the entry claims more bytes than the file has
+    oversize[8] = 0xFF; // the entry claims more bytes than the file has
     std::vector<std::uint8_t> short_header(good.begin(), good.begin() + 6);
     std::vector<std::uint8_t> more_entries = good;
     more_entries[0] = 3;
@@ -260,4 +275,4 @@ TEST_F(ScenarioWindow, HostilePacksFailWithoutReading) {
     EXPECT_FALSE(window.Load(Folder() + "/absent.pak"));
 }
 
-}  // namespace
+} // namespace

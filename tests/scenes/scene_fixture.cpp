@@ -24,24 +24,78 @@ namespace {
 namespace fs = std::filesystem;
 
 // Every picture a run loads besides those named by the stage and dialogue scripts.
-constexpr std::array<const char*, 67> kPictures = {
-    "bullet.bmp", "laser.bmp", "item.bmp", "filter.bmp", "continue.bmp", "gameover.bmp",
-    "pirella_hand.bmp", "nowloading.bmp", "pause_menu.bmp", "textwindow.bmp", "title_logo.bmp",
-    "pause.bmp", "chain.bmp", "sorine_frame.bmp", "kesya_frame.bmp", "frame_icon.bmp",
-    "frame_score.bmp", "burst01.bmp", "focusline.bmp", "particle01.bmp", "sorine_clear.bmp",
-    "kesya_clear.bmp", "clear_layer.bmp", "bonusscore.bmp", "rank.bmp", "sorine.bmp", "kesi.bmp",
-    "mato.bmp", "bom01.bmp", "bom02.bmp", "Wing1.bmp", "Wing2.bmp", "Wing3.bmp", "Wing4.bmp",
-    "Wing5.bmp", "powerupeffect.bmp", "magicefecct01.bmp", "magicefecct02.bmp",
-    "magicefecct03.bmp", "magicefecct04.bmp", "magicefecct05.bmp", "magic01.bmp", "magic02.bmp",
-    "magic01a.bmp", "magic02a.bmp", "sorine_cutinbk.bmp", "cutinbk2.bmp", "sorine_cutin01.bmp",
-    "kesi_cutin01.bmp", "odra_cutin01.bmp", "pirelle_cutin01.bmp", "talvenna_cutin01.bmp",
-    "morkel_cutin01.bmp", "aldwenby_cutin01.bmp", "sefa_cutin01.bmp", "cloud01.bmp", "cloud02.bmp",
-    "cloud03.bmp", "cloud04.bmp", "kabe01.bmp", "kabe02.bmp", "kabe03.bmp", "kabe04.bmp",
-    "kabe05.bmp", "kabe06.bmp", "kabe07.bmp", "tile.bmp"};
+constexpr std::array<const char*, 67> kPictures = {"bullet.bmp",
+                                                   "laser.bmp",
+                                                   "item.bmp",
+                                                   "filter.bmp",
+                                                   "continue.bmp",
+                                                   "gameover.bmp",
+                                                   "pirella_hand.bmp",
+                                                   "nowloading.bmp",
+                                                   "pause_menu.bmp",
+                                                   "textwindow.bmp",
+                                                   "title_logo.bmp",
+                                                   "pause.bmp",
+                                                   "chain.bmp",
+                                                   "sorine_frame.bmp",
+                                                   "kesya_frame.bmp",
+                                                   "frame_icon.bmp",
+                                                   "frame_score.bmp",
+                                                   "burst01.bmp",
+                                                   "focusline.bmp",
+                                                   "particle01.bmp",
+                                                   "sorine_clear.bmp",
+                                                   "kesya_clear.bmp",
+                                                   "clear_layer.bmp",
+                                                   "bonusscore.bmp",
+                                                   "rank.bmp",
+                                                   "sorine.bmp",
+                                                   "kesi.bmp",
+                                                   "mato.bmp",
+                                                   "bom01.bmp",
+                                                   "bom02.bmp",
+                                                   "Wing1.bmp",
+                                                   "Wing2.bmp",
+                                                   "Wing3.bmp",
+                                                   "Wing4.bmp",
+                                                   "Wing5.bmp",
+                                                   "powerupeffect.bmp",
+                                                   "magicefecct01.bmp",
+                                                   "magicefecct02.bmp",
+                                                   "magicefecct03.bmp",
+                                                   "magicefecct04.bmp",
+                                                   "magicefecct05.bmp",
+                                                   "magic01.bmp",
+                                                   "magic02.bmp",
+                                                   "magic01a.bmp",
+                                                   "magic02a.bmp",
+                                                   "sorine_cutinbk.bmp",
+                                                   "cutinbk2.bmp",
+                                                   "sorine_cutin01.bmp",
+                                                   "kesi_cutin01.bmp",
+                                                   "odra_cutin01.bmp",
+                                                   "pirelle_cutin01.bmp",
+                                                   "talvenna_cutin01.bmp",
+                                                   "morkel_cutin01.bmp",
+                                                   "aldwenby_cutin01.bmp",
+                                                   "sefa_cutin01.bmp",
+                                                   "cloud01.bmp",
+                                                   "cloud02.bmp",
+                                                   "cloud03.bmp",
+                                                   "cloud04.bmp",
+                                                   "kabe01.bmp",
+                                                   "kabe02.bmp",
+                                                   "kabe03.bmp",
+                                                   "kabe04.bmp",
+                                                   "kabe05.bmp",
+                                                   "kabe06.bmp",
+                                                   "kabe07.bmp",
+                                                   "tile.bmp"};
 
-constexpr std::array<const char*, 12> kSounds = {
-    "shoot001.ogg",  "aitem001.ogg",  "sorine_01.ogg", "sorine_02.ogg", "sorine_03.ogg", "sorine_04.ogg",
-    "sorine_05.ogg", "kesi_01.ogg",   "kesi_02.ogg",   "kesi_03.ogg",   "kesi_04.ogg",   "kesi_05.ogg"};
+constexpr std::array<const char*, 12> kSounds = {"shoot001.ogg",  "aitem001.ogg",  "sorine_01.ogg",
+                                                 "sorine_02.ogg", "sorine_03.ogg", "sorine_04.ogg",
+                                                 "sorine_05.ogg", "kesi_01.ogg",   "kesi_02.ogg",
+                                                 "kesi_03.ogg",   "kesi_04.ogg",   "kesi_05.ogg"};
 
 void PutLe(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
@@ -88,9 +142,10 @@ public:
     }
 };
 
-const ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new FixtureEnvironment);
+const ::testing::Environment* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new FixtureEnvironment);
 
-}  // namespace
+} // namespace
 
 ScriptBuilder& ScriptBuilder::Picture(char letter, std::uint32_t slot, const std::string& name) {
     bytes_.push_back(static_cast<std::uint8_t>(letter));
@@ -140,15 +195,20 @@ std::vector<std::uint8_t> SenarioPak(const std::vector<NamedScript>& scripts) {
     for (const NamedScript& script : scripts) {
         PutLe(out, static_cast<std::uint32_t>(script.bytes.size()), 4);
         std::array<std::uint8_t, 260> name{};
-        std::copy_n(script.name.begin(), std::min<std::size_t>(script.name.size(), 259), name.begin());
+        std::copy_n(script.name.begin(), std::min<std::size_t>(script.name.size(), 259),
+                    name.begin());
         out.insert(out.end(), name.begin(), name.end());
         out.insert(out.end(), script.bytes.begin(), script.bytes.end());
     }
     return out;
 }
 
-EventField Num(float value) { return EventField{false, value, {}}; }
-EventField Txt(const std::string& text) { return EventField{true, 0.0f, text}; }
+EventField Num(float value) {
+    return EventField{false, value, {}};
+}
+EventField Txt(const std::string& text) {
+    return EventField{true, 0.0f, text};
+}
 
 std::vector<std::uint8_t> StagePak(const std::vector<StageEntrySource>& entries) {
     std::vector<std::uint8_t> out;
@@ -162,7 +222,8 @@ std::vector<std::uint8_t> StagePak(const std::vector<StageEntrySource>& entries)
                 events.push_back(field.is_text ? 1 : 0);
                 if (field.is_text) {
                     std::array<std::uint8_t, 32> text{};
-                    std::copy_n(field.text.begin(), std::min<std::size_t>(field.text.size(), 31), text.begin());
+                    std::copy_n(field.text.begin(), std::min<std::size_t>(field.text.size(), 31),
+                                text.begin());
                     events.insert(events.end(), text.begin(), text.end());
                 } else {
                     tools::PutF32(events, field.value);
@@ -197,8 +258,8 @@ void SceneTest::SetUp() {
     if (FolderPath().empty()) {
         std::random_device random;
         const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        FolderPath() = fs::temp_directory_path() / ("scene_fixture_" + std::to_string(stamp) + "_" +
-                                                    std::to_string(random()));
+        FolderPath() = fs::temp_directory_path() /
+                       ("scene_fixture_" + std::to_string(stamp) + "_" + std::to_string(random()));
         fs::create_directories(FolderPath());
         for (const char* picture : kPictures) {
             WritePicture(picture);
@@ -207,8 +268,8 @@ void SceneTest::SetUp() {
         settings.channels = 1;
         settings.sample_rate = 22050;
         for (const char* sound : kSounds) {
-            ASSERT_TRUE(tools::WriteOggFile((FolderPath() / sound).string(), tools::SineTone(660.0, 0.1, settings),
-                                            settings));
+            ASSERT_TRUE(tools::WriteOggFile((FolderPath() / sound).string(),
+                                            tools::SineTone(660.0, 0.1, settings), settings));
         }
     }
     sorine::testing::SetProgramFolder(FolderPath().string());
@@ -235,23 +296,36 @@ void SceneTest::TearDown() {
     CResourceCache::ReleaseAll();
 }
 
-std::string SceneTest::Folder() { return FolderPath().string(); }
+std::string SceneTest::Folder() {
+    return FolderPath().string();
+}
 
 void SceneTest::WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     const fs::path path = FolderPath() / name;
     fs::create_directories(path.parent_path());
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
-void SceneTest::WritePicture(const std::string& name, int width, int height) { WriteFile(name, Bmp(width, height)); }
+void SceneTest::WritePicture(const std::string& name, int width, int height) {
+    WriteFile(name, Bmp(width, height));
+}
 
-void SceneTest::RemoveFile(const std::string& name) { fs::remove(FolderPath() / name); }
+void SceneTest::RemoveFile(const std::string& name) {
+    fs::remove(FolderPath() / name);
+}
 
-void SceneTest::Key(int virtual_key, bool down) { sorine::testing::SetKeyDown(virtual_key, down); }
+void SceneTest::Key(int virtual_key, bool down) {
+    sorine::testing::SetKeyDown(virtual_key, down);
+}
 
-void SceneTest::ReleaseKeys() { sorine::testing::ClearInjectedInput(); }
+void SceneTest::ReleaseKeys() {
+    sorine::testing::ClearInjectedInput();
+}
 
-void SceneTest::UpdateInput() { CInputSystem::UpdateAll(); }
+void SceneTest::UpdateInput() {
+    CInputSystem::UpdateAll();
+}
 
-}  // namespace sorine::test
+} // namespace sorine::test

@@ -63,8 +63,7 @@ protected:
     static void Key(int virtual_key, bool down);
     static void ReleaseKeys();
     // One frame as the scene manager runs it: the devices update, then `run`.
-    template <class Run>
-    static auto Frame(Run run) {
+    template <class Run> static auto Frame(Run run) {
         UpdateInput();
         return run();
     }
@@ -75,4 +74,4 @@ private:
     static std::unique_ptr<Devices> devices_;
 };
 
-}  // namespace sorine::test
+} // namespace sorine::test

@@ -39,8 +39,9 @@ std::unique_ptr<StageEvent> Event(std::uint32_t category, std::vector<float> val
 }
 
 // Frames (counted from 1) in which the list fired something, with what it fired.
-std::vector<std::pair<int, std::string>> FireFrames(StageTriggers& triggers, int frames,
-                                             const std::vector<std::pair<int, int>>& boss_states = {}) {
+std::vector<std::pair<int, std::string>>
+FireFrames(StageTriggers& triggers, int frames,
+           const std::vector<std::pair<int, int>>& boss_states = {}) {
     RecordingTarget target;
     std::vector<std::pair<int, std::string>> fired;
     int boss = BOSS_NONE;
@@ -61,11 +62,11 @@ std::vector<std::pair<int, std::string>> FireFrames(StageTriggers& triggers, int
 
 TEST(StageTriggers, BuildKeepsTheKindsInScriptOrder) {
     CStageScript script;
-    script.Append(Event(STAGE_CAT_TRIGGER, {2, 1, 0}, {{3, "other"}}));  // the other heroine's
+    script.Append(Event(STAGE_CAT_TRIGGER, {2, 1, 0}, {{3, "other"}})); // the other heroine's
     script.Append(Event(STAGE_CAT_TRIGGER, {2, 0, 5}, {{3, "talk"}}));
     script.Append(Event(STAGE_CAT_ENEMY, {1, 0, 0}));
     script.Append(Event(STAGE_CAT_TRIGGER, {3, 2}, {{2, "stage_1.ogg"}}));
-    script.Append(Event(STAGE_CAT_TRIGGER, {5, 1}));  // dropped
+    script.Append(Event(STAGE_CAT_TRIGGER, {5, 1})); // dropped
     script.Append(Event(STAGE_CAT_TRIGGER, {4, 9}));
     script.Append(Event(STAGE_CAT_TRIGGER, {6, 3}));
     script.Append(Event(STAGE_CAT_TRIGGER, {1.9f, 0.5f, -1.0f, 2, 7}));
@@ -80,7 +81,7 @@ TEST(StageTriggers, BuildKeepsTheKindsInScriptOrder) {
     EXPECT_EQ(list[1]->names[0], "bgm\\stage_1.ogg");
     EXPECT_EQ(list[2]->kind, 4);
     EXPECT_EQ(list[3]->kind, 6);
-    EXPECT_EQ(list[4]->kind, TRIGGER_SCROLL_STEP);  // 1.9 truncates to 1
+    EXPECT_EQ(list[4]->kind, TRIGGER_SCROLL_STEP); // 1.9 truncates to 1
     EXPECT_EQ(list[4]->count, 2);
     EXPECT_EQ(list[4]->delay, 7);
 
@@ -91,21 +92,17 @@ TEST(StageTriggers, BuildKeepsTheKindsInScriptOrder) {
 
 TEST(StageTriggers, DelaysCountsAndBossWaits) {
     CStageScript script;
-    script.Append(Event(STAGE_CAT_TRIGGER, {2, 0, 0}, {{3, "first"}}));    // delay 0: frame 1
-    script.Append(Event(STAGE_CAT_TRIGGER, {0, 0.25f, 3, 2}));             // frames 3, 4, 5
-    script.Append(Event(STAGE_CAT_TRIGGER, {1, 1, 2, 5, -2}));             // once, at the boss
-    script.Append(Event(STAGE_CAT_TRIGGER, {3, -3}, {{2, "win.ogg"}}));    // at the defeat
-    script.Append(Event(STAGE_CAT_TRIGGER, {0, 1, 0, 0}));                 // count 0: never
+    script.Append(Event(STAGE_CAT_TRIGGER, {2, 0, 0}, {{3, "first"}})); // delay 0: frame 1
+    script.Append(Event(STAGE_CAT_TRIGGER, {0, 0.25f, 3, 2}));          // frames 3, 4, 5
+    script.Append(Event(STAGE_CAT_TRIGGER, {1, 1, 2, 5, -2}));          // once, at the boss
+    script.Append(Event(STAGE_CAT_TRIGGER, {3, -3}, {{2, "win.ogg"}})); // at the defeat
+    script.Append(Event(STAGE_CAT_TRIGGER, {0, 1, 0, 0}));              // count 0: never
     StageTriggers triggers;
     ASSERT_TRUE(triggers.Build(script, 0));
     const auto fired = FireFrames(triggers, 12, {{8, BOSS_ACTIVE}, {11, BOSS_DEFEATED}});
     const std::vector<std::pair<int, std::string>> expected = {
-        {1, "dialogue first"},
-        {3, "scale 0.250000"},
-        {4, "scale 0.250000"},
-        {5, "scale 0.250000"},
-        {8, "step 1.000000 2.000000"},
-        {11, "music bgm\\win.ogg"},
+        {1, "dialogue first"}, {3, "scale 0.250000"},         {4, "scale 0.250000"},
+        {5, "scale 0.250000"}, {8, "step 1.000000 2.000000"}, {11, "music bgm\\win.ogg"},
     };
     EXPECT_EQ(fired, expected);
 }
@@ -128,7 +125,8 @@ TEST(StageTriggers, SixtyFramesOfScaleAddUp) {
 TEST(StageTriggers, TheHundredAndTwentyNinthIsIgnored) {
     CStageScript script;
     for (int i = 0; i < 130; ++i) {
-        script.Append(Event(STAGE_CAT_TRIGGER, {3, static_cast<float>(i)}, {{2, std::to_string(i)}}));
+        script.Append(
+            Event(STAGE_CAT_TRIGGER, {3, static_cast<float>(i)}, {{2, std::to_string(i)}}));
     }
     StageTriggers triggers;
     ASSERT_TRUE(triggers.Build(script, 0));
@@ -151,8 +149,8 @@ TEST(StageTriggers, OutOfRangeValuesSaturate) {
     ASSERT_TRUE(triggers.Build(script, 0));
     ASSERT_EQ(triggers.List().size(), 1u);
     EXPECT_EQ(triggers.List()[0]->count, 2147483647);
-    EXPECT_LT(triggers.List()[0]->delay, -3);  // a negative delay fires at once
+    EXPECT_LT(triggers.List()[0]->delay, -3); // a negative delay fires at once
     EXPECT_EQ(FireFrames(triggers, 1).size(), 1u);
 }
 
-}  // namespace
+} // namespace
