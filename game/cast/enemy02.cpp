@@ -104,8 +104,8 @@ void CEnemy02B::PlaceFromEvent(const StageEvent& event) {
     itemKind = sorine::cast::EventItemKind(event, 6);
     facing = (a > 1024 && a < 3072) ? 0 : 1;
     velocity_ = Vector3{};
-    velocity_.x = AngleCos(a) * speed;
-    velocity_.y = AngleSin(a) * speed;
+    velocity_.x = AngleCos(sorine::cast::MaskAngle(a)) * speed;
+    velocity_.y = AngleSin(sorine::cast::MaskAngle(a)) * speed;
 }
 
 void CEnemy02B::Update() {
