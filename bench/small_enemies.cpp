@@ -16,6 +16,7 @@
 #include "platform/testing.h"
 #include "tools/ogg_writer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -126,43 +127,54 @@ void Frame(CEnemyRoster& roster) {
     CObjectRegistry::DrawBulletsAndItems();
 }
 
+constexpr int kWaveFrames = 240;
+
+// Each iteration spawns the wave anew (untimed) and flies its first four seconds, while every
+// kind comes in and empties its pool into the field.
 void BM_BusiestWave(benchmark::State& state) {
     static const fs::path folder = MakeFolder();
     InitMathTables();
     RandomGenerator.Seed(4357);
     sorine::testing::SetProgramFolder(folder.string());
-    sorine::testing::UseRecordingVideo(false);
+    // The recording backend is the headless device; it keeps every draw call's vertices.
+    sorine::testing::UseRecordingVideo(true);
     sorine::testing::UseManualAudio(true);
     CSoundDevice sound;
     CGraphicsDevice graphics;
     graphics.Create(800, 600, 1, 32, 0);
     sound.Initialize(nullptr, 44100, 2, 16);
     CSystemSettings::SetLevel(6);
-    CObjectRegistry::ClearAll();
-    CEffectList::Clear();
     sorine::cast::RegisterSmallEnemyKinds();
 
     CStageScript script;
     AddWave(script);
-    CEnemyRoster roster;
-    if (!roster.SpawnStageEnemies(&script)) {
-        state.SkipWithError("the wave did not spawn");
-        return;
-    }
-    // Long enough for every kind to come in and fill the field with its volleys.
-    for (int i = 0; i < 400; ++i) {
-        Frame(roster);
-    }
+    std::size_t peakBullets = 0;
     for (auto _ : state) {
-        Frame(roster);
+        state.PauseTiming();
+        CObjectRegistry::ClearAll();
+        CEffectList::Clear();
+        sorine::testing::ClearVideoRecord();
+        auto roster = std::make_unique<CEnemyRoster>();
+        if (!roster->SpawnStageEnemies(&script)) {
+            state.SkipWithError("the wave did not spawn");
+            break;
+        }
+        state.ResumeTiming();
+        for (int frame = 0; frame < kWaveFrames; ++frame) {
+            Frame(*roster);
+            peakBullets = std::max(peakBullets, CObjectRegistry::List(KIND_ENEMY_BULLET).size());
+        }
+        state.PauseTiming();
+        CObjectRegistry::ClearAll();
+        CEffectList::Clear();
+        roster.reset();
+        state.ResumeTiming();
     }
-    state.counters["bullets"] =
-        static_cast<double>(CObjectRegistry::List(KIND_ENEMY_BULLET).size());
+    state.counters["peak_bullets"] = static_cast<double>(peakBullets);
+    // Time of one play frame over the length of a 60 Hz frame.
     state.counters["of_frame"] = benchmark::Counter(
-        1.0 / 60.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    roster.ReleaseAll();
-    CObjectRegistry::ClearAll();
-    CEffectList::Clear();
+        kWaveFrames / 60.0,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     CResourceCache::ReleaseAll();
 }
 BENCHMARK(BM_BusiestWave)->Unit(benchmark::kMicrosecond);

@@ -319,14 +319,20 @@ TEST_F(Timeline, EveryApproachOfTheClassesArrives) {
         auto* k = Spawned<CKnight01A>(knights, EnemyEvent(SPAWN_KNIGHT01A, {x, -20, 559 - x, 580, 0, 0}));
         ASSERT_NE(e, nullptr);
         ASSERT_NE(k, nullptr);
-        int frame = 0;
-        while ((e->state == 2 || e->state == 3 || k->state == 2 || k->state == 3) && frame < 2000) {
+        int enemyArrival = -1;
+        int knightArrival = -1;
+        for (int frame = 1; frame <= 2000 && (enemyArrival < 0 || knightArrival < 0); ++frame) {
             e->Update();
             k->Update();
-            ++frame;
+            if (enemyArrival < 0 && e->state == 4) {
+                enemyArrival = frame;
+            }
+            if (knightArrival < 0 && k->state == 4) {
+                knightArrival = frame;
+            }
         }
-        EXPECT_EQ(e->state, 4) << x;
-        EXPECT_EQ(k->state, 4) << x;
+        EXPECT_GT(enemyArrival, 0) << x;
+        EXPECT_GT(knightArrival, 0) << x;
     }
 }
 
