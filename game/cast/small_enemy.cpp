@@ -3,6 +3,8 @@
 #include "game/cast/pattern_level.h"
 #include "game/engine/geometry.h"
 #include "game/engine/math_tables.h"
+#include "game/engine/module_path.h"
+#include "game/engine/resource_cache.h"
 #include "game/engine/saturate.h"
 #include "game/engine/sound_effect.h"
 #include "game/engine/sprite.h"
@@ -11,7 +13,6 @@
 #include "game/play/effect_list.h"
 #include "game/play/item.h"
 #include "game/play/object_registry.h"
-#include "game/play/play_resources.h"
 #include "game/play/score.h"
 #include "game/play/stage_script.h"
 
@@ -27,15 +28,22 @@ constexpr std::array<int, 4> kFlashAlpha = {0, 128, 255, 255};
 constexpr std::array<int, 8> kSheetLefts = {0, 24, 48, 24, 72, 96, 120, 96};
 constexpr int kBurstFrame[2] = {64, 64};
 constexpr int kBurstFrames = 24;
+constexpr DWORD kGreenKey = 0xFF00FF00u;
+
+CSprite* LoadPicture(const char* name, bool useKey, bool alphaFromRed) {
+    const CModulePath folder;
+    return CResourceCache::GetTexture(folder.Join(name), useKey ? kGreenKey : 0u, useKey,
+                                      alphaFromRed);
+}
 
 }  // namespace
 
 bool LoadSheet(const SheetInfo& sheet, CSprite** main, CSprite** white) {
-    *main = sorine::play::LoadPicture(sheet.main, sheet.mainColourKey, false);
+    *main = LoadPicture(sheet.main, sheet.mainColourKey, false);
     if (*main == nullptr) {
         return false;
     }
-    *white = sorine::play::LoadPicture(sheet.white, false, true);
+    *white = LoadPicture(sheet.white, false, true);
     return *white != nullptr;
 }
 
