@@ -336,6 +336,74 @@ TEST_F(Timeline, EveryApproachOfTheClassesArrives) {
     }
 }
 
+TEST_F(Timeline, Zako01CColumnsCome121FramesAfterItsFirstActiveFrame) {
+    CZako01CKind kind;
+    auto* z = Spawned<CZako01C>(kind, EnemyEvent(SPAWN_ZAKO01C,
+                                                 {1, 289, 100, 1024, 0.5f, 30, 40, 8, 60, 0, 0}));
+    ASSERT_NE(z, nullptr);
+    ASSERT_EQ(UpdateUntilActive(z), 1);
+    int fired = -1;
+    for (int frame = 1; frame <= 300 && fired < 0; ++frame) {
+        z->Update();
+        if (z->Pool()->ActiveCount() > 0) {
+            fired = frame;
+        }
+    }
+    // The first active frame is frame 1: it sets the 120-frame wait.
+    EXPECT_EQ(fired, 1 + 121);
+    EXPECT_EQ(z->state, 6) << "turning when the columns come";
+}
+
+TEST_F(Timeline, Enemy02AFallsUntilBelow830AndDemoKindsLeaveFarOut) {
+    CEnemy02AKind kind;
+    auto* e = Spawned<CEnemy02A>(kind, EnemyEvent(SPAWN_ENEMY02A, {0, 0, 0}));
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(UpdateUntilActive(e), 1);
+    int frames = 0;
+    while (e->state == 3 && frames < 2000) {
+        e->Update();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 831);
+
+    CEnemy01DKind demo;
+    ASSERT_TRUE(demo.Load());
+    ASSERT_TRUE(demo.Spawn(Point(300, 300), Point(300, 300), Point(300, 2000), 0));
+    auto* d = static_cast<CEnemy01D*>(demo.live.back());
+    ASSERT_EQ(UpdateUntilActive(d), 1);
+    float lastY = 0.0f;
+    for (int frame = 0; frame < 2000 && d->state != OBJ_DEAD; ++frame) {
+        lastY = d->position.y;
+        d->Update();
+    }
+    EXPECT_EQ(d->state, OBJ_DEAD);
+    EXPECT_LE(lastY - 128.0f, 600.0f);
+    EXPECT_GT(d->position.y - 128.0f, 600.0f);
+    EXPECT_EQ(d->Pool()->ActiveCount(), 0u) << "01D never fires";
+}
+
+TEST_F(Timeline, BodyContactUsesEachRowsRadius) {
+    StandInPlayer player(289, 500);
+    CObjectRegistry::Add(KIND_PLAYER, &player);
+    CEnemy01BKind enemies;
+    CZako01AKind zakos;
+    CKnight01BKind knights;
+    auto* e = Spawned<CEnemy01B>(enemies, EnemyEvent(SPAWN_ENEMY01B, {100, 100, 100, 100, 0, 0, 0, 0}));
+    auto* z = Spawned<CZako01A>(zakos, EnemyEvent(SPAWN_ZAKO01A, {100, 100, 0, 0, 0, 0}));
+    auto* k = Spawned<CKnight01B>(knights, EnemyEvent(SPAWN_KNIGHT01B,
+                                                      {0, 100, 100, 0, 0, 0, 50, 50, 50, 0, 0, 0}));
+    const std::pair<CEnemyBase*, float> cases[] = {{e, 12.0f}, {z, 12.0f}, {k, 35.0f}};
+    for (const auto& [enemy, radius] : cases) {
+        ASSERT_NE(enemy, nullptr);
+        enemy->Update();
+        player.touches = 0;
+        enemy->Update();
+        EXPECT_EQ(player.touches, 1);
+        EXPECT_FLOAT_EQ(player.lastRadius, radius);
+    }
+    CObjectRegistry::ClearAll();
+}
+
 using Kinds = CastTest;
 
 TEST_F(Kinds, RosterSpawnsEveryStageKindAndSharesItsPictures) {
