@@ -156,7 +156,7 @@ bool CSmallEnemy::PoolSink::Take() {
     return bullet_ != nullptr;
 }
 
-void CSmallEnemy::PoolSink::Fire(const ShotSpec& shot) {
+void CSmallEnemy::PoolSink::Fire(const ShotParams& shot) {
     Vector3 from = owner_.position;
     from.x += shot.offsetX;
     from.y += shot.offsetY;

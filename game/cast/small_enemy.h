@@ -107,7 +107,7 @@ private:
     public:
         explicit PoolSink(CSmallEnemy& owner) : owner_(owner) {}
         bool Take() override;
-        void Fire(const ShotSpec& shot) override;
+        void Fire(const ShotParams& shot) override;
 
     private:
         CSmallEnemy& owner_;
