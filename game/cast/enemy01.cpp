@@ -62,7 +62,7 @@ void CEnemy01::PlaceCommon(const Vector3& start, const Vector3& target, const Ve
 void CEnemy01::PlaceFromEvent(const StageEvent& event) {
     PlaceCommon(EventPoint(event, 1), EventPoint(event, 3), EventPoint(event, 5),
                 sorine::cast::EventDelay(event, 7));
-    itemKind = sorine::cast::EventItemKind(event, 8);
+    dropItemKind = sorine::cast::EventItemKind(event, 8);
 }
 
 void CEnemy01::Place(const Vector3& start, const Vector3& target, const Vector3& exit, int delay) {

@@ -42,7 +42,7 @@ void CEnemy02A::PlaceFromEvent(const StageEvent& event) {
     position = Vector3{};
     entryDelay = sorine::cast::EventDelay(event, 2);
     lane_ = sorine::cast::SanitizeLane(sorine::cast::EventInt(event, 1));
-    itemKind = sorine::cast::EventItemKind(event, 3);
+    dropItemKind = sorine::cast::EventItemKind(event, 3);
 }
 
 void CEnemy02A::Update() {
@@ -101,7 +101,7 @@ void CEnemy02B::PlaceFromEvent(const StageEvent& event) {
     position = Vector3{};
     position.x = sorine::cast::EventFloat(event, 1);
     position.y = sorine::cast::EventFloat(event, 2);
-    itemKind = sorine::cast::EventItemKind(event, 6);
+    dropItemKind = sorine::cast::EventItemKind(event, 6);
     facing = (a > 1024 && a < 3072) ? 0 : 1;
     velocity_ = Vector3{};
     velocity_.x = AngleCos(sorine::cast::MaskAngle(a)) * speed;

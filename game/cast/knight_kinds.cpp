@@ -82,7 +82,7 @@ void CKnight01A::PlaceFromEvent(const StageEvent& event) {
     target_.x = sorine::cast::EventFloat(event, 3);
     target_.y = sorine::cast::EventFloat(event, 4);
     entryDelay = sorine::cast::EventDelay(event, 5);
-    itemKind = sorine::cast::EventItemKind(event, 6);
+    dropItemKind = sorine::cast::EventItemKind(event, 6);
     walkSpeed_ = 0.0f;
     heading_ = AngleOf(target_.x - position.x, target_.y - position.y);
     halfDistance_ = 0.5f * sorine::cast::DistanceTo(position.x, position.y, target_.x, target_.y);
@@ -192,7 +192,7 @@ void CKnightRunner::PlaceFromEvent(const StageEvent& event) {
     waitFrames_ = sorine::cast::EventInt(event, 9);
     headingOut_ = sorine::cast::EventHeading(event, 10);
     entryDelay = sorine::cast::EventDelay(event, 11);
-    itemKind = sorine::cast::EventItemKind(event, 12);
+    dropItemKind = sorine::cast::EventItemKind(event, 12);
 }
 
 void CKnightRunner::Update() {

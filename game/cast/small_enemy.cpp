@@ -1,6 +1,5 @@
 #include "game/cast/small_enemy.h"
 
-#include "game/cast/pattern_level.h"
 #include "game/engine/geometry.h"
 #include "game/engine/math_tables.h"
 #include "game/engine/module_path.h"
@@ -8,7 +7,6 @@
 #include "game/engine/saturate.h"
 #include "game/engine/sound_effect.h"
 #include "game/engine/sprite.h"
-#include "game/engine/system_settings.h"
 #include "game/play/chain_popup.h"
 #include "game/play/effect_list.h"
 #include "game/play/item.h"
@@ -56,8 +54,7 @@ float EventFloat(const StageEvent& event, int index) {
 }
 
 int EventItemKind(const StageEvent& event, int index) {
-    const int kind = EventInt(event, index);
-    return kind >= ITEM_SCORE && kind <= ITEM_LIFE ? kind : ITEM_NONE;
+    return CEnemyBase::ItemKindFromValue(event.value[static_cast<std::size_t>(index)]);
 }
 
 int EventDelay(const StageEvent& event, int index) {
@@ -69,10 +66,10 @@ int EventHeading(const StageEvent& event, int index) { return MaskAngle(EventInt
 
 int EventTimer(const StageEvent& event, int index) {
     const int timer = EventInt(event, index);
-    return timer >= 0 && timer < ENEMY_TIMER_COUNT ? timer : -1;
+    return timer >= 0 && timer < ENEMY_TIMERS ? timer : -1;
 }
 
-int CurrentLevel() { return ClampLevel(CSystemSettings::GetLevel()); }
+int CurrentLevel() { return CEnemyBase::Level(); }
 
 CSmallEnemy::CSmallEnemy(const SheetInfo& sheet, int bulletCount)
     : sheet_(sheet), bulletCount_(bulletCount) {
@@ -121,13 +118,8 @@ void CSmallEnemy::StepWhiteFlash() {
 }
 
 int CSmallEnemy::Aim() const {
-    float tx = DEFAULT_AIM_X;
-    float ty = DEFAULT_AIM_Y;
-    if (const CGameObject* player = CObjectRegistry::GetFirst(KIND_PLAYER)) {
-        tx = player->position.x;
-        ty = player->position.y;
-    }
-    return AngleOf(tx - position.x, ty - position.y);
+    const Vector3 target = AimPoint();
+    return AngleOf(target.x - position.x, target.y - position.y);
 }
 
 void CSmallEnemy::Register() { CObjectRegistry::Add(KIND_ENEMY, this); }
@@ -221,8 +213,8 @@ void CSmallEnemy::DefeatWithDrop(bool autoCollect) {
         defeatSounds[0]->Play(false);
     }
     StartBurst();
-    if (itemKind != ITEM_NONE) {
-        item.Spawn(position, Vector3{}, itemKind);
+    if (dropItemKind != ITEM_NONE) {
+        item.Spawn(position, Vector3{}, dropItemKind);
         if (autoCollect) {
             item.SetAutoCollect();
         }

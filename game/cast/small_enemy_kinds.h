@@ -9,6 +9,9 @@
 #include "game/cast/zako.h"
 #include "game/play/enemy_kind.h"
 
+#include <memory>
+#include <new>
+
 namespace sorine::cast {
 
 template <class Enemy>
@@ -22,14 +25,9 @@ public:
     bool Load() { return LoadSheet(Enemy::kSheet, &mainTexture, &whiteTexture); }
 
     void Release() {
-        for (CEnemyBase* enemy : live) {
-            delete enemy;
-        }
-        for (CEnemyBase* enemy : removed) {
-            delete enemy;
-        }
-        std::vector<CEnemyBase*>().swap(live);
-        std::vector<CEnemyBase*>().swap(removed);
+        DeleteInstances();
+        live.shrink_to_fit();
+        removed.shrink_to_fit();
     }
 
     bool Spawn(const StageEvent& event) {
@@ -44,16 +42,13 @@ public:
 protected:
     // A new, loaded instance appended to the live list; null when it cannot be made or loaded.
     Enemy* Create() {
-        Enemy* enemy = new (std::nothrow) Enemy();
-        if (enemy == nullptr) {
+        std::unique_ptr<Enemy> enemy(new (std::nothrow) Enemy());
+        if (!enemy || !enemy->Load()) {
             return nullptr;
         }
-        if (!enemy->Load()) {
-            delete enemy;
-            return nullptr;
-        }
-        live.push_back(enemy);
-        return enemy;
+        Enemy* placed = enemy.get();
+        live.push_back(std::move(enemy));
+        return placed;
     }
 };
 

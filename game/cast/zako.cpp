@@ -60,7 +60,7 @@ void CZako01Line::PlaceFromEvent(const StageEvent& event) {
     heading_ = sorine::cast::EventHeading(event, 3);
     lineSpeed_ = sorine::cast::EventFloat(event, 4);
     entryDelay = sorine::cast::EventDelay(event, 5);
-    itemKind = sorine::cast::EventItemKind(event, 6);
+    dropItemKind = sorine::cast::EventItemKind(event, 6);
     velocity_ = Vector3{};
     velocity_.x = AngleCos(heading_) * lineSpeed_;
     velocity_.y = AngleSin(heading_) * lineSpeed_;
@@ -139,7 +139,7 @@ void CZakoStopAndTurn::PlaceFromEvent(const StageEvent& event) {
     turnStep_ = sorine::cast::MaskAngle(sorine::cast::EventInt(event, 8));
     turnFrames_ = sorine::cast::EventInt(event, 9);
     entryDelay = sorine::cast::EventDelay(event, 10);
-    itemKind = sorine::cast::EventItemKind(event, 11);
+    dropItemKind = sorine::cast::EventItemKind(event, 11);
 }
 
 void CZakoStopAndTurn::Update() {

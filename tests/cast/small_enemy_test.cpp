@@ -17,7 +17,7 @@ template <class Enemy, class Kind>
 Enemy* Spawned(Kind& kind, const StageEvent& event) {
     EXPECT_TRUE(kind.Load());
     EXPECT_TRUE(kind.Spawn(event));
-    return kind.live.empty() ? nullptr : static_cast<Enemy*>(kind.live.back());
+    return kind.live.empty() ? nullptr : static_cast<Enemy*>(kind.live.back().get());
 }
 
 // Runs updates until the enemy leaves state 2 (at most `limit` frames); returns the count.
@@ -67,7 +67,7 @@ TEST_F(Placement, EachSpawnTypeReadsItsValues) {
         EXPECT_FLOAT_EQ(e->Exit().x, 600.0f);
         EXPECT_FLOAT_EQ(e->Exit().y, 700.0f);
         EXPECT_EQ(e->entryDelay, 30);
-        EXPECT_EQ(e->itemKind, ITEM_BOMB);
+        EXPECT_EQ(e->dropItemKind, ITEM_BOMB);
         EXPECT_FLOAT_EQ(e->StartDistance(), DistanceTo(100, -20, 289, 300));
         EXPECT_FLOAT_EQ(e->life, 3.0f);
     }
@@ -77,7 +77,7 @@ TEST_F(Placement, EachSpawnTypeReadsItsValues) {
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->Lane(), 1);
         EXPECT_EQ(e->entryDelay, 45);
-        EXPECT_EQ(e->itemKind, ITEM_LIFE);
+        EXPECT_EQ(e->dropItemKind, ITEM_LIFE);
         EXPECT_FLOAT_EQ(e->life, 1.0f);
     }
     {
@@ -90,7 +90,7 @@ TEST_F(Placement, EachSpawnTypeReadsItsValues) {
         EXPECT_NEAR(e->Velocity().y, 0.0f, 1e-5f);
         EXPECT_EQ(e->facing, 0);
         EXPECT_EQ(e->entryDelay, 5);
-        EXPECT_EQ(e->itemKind, ITEM_NONE);
+        EXPECT_EQ(e->dropItemKind, ITEM_NONE);
     }
     {
         CZako01AKind kind;
@@ -100,7 +100,7 @@ TEST_F(Placement, EachSpawnTypeReadsItsValues) {
         EXPECT_FLOAT_EQ(e->LineSpeed(), 3.0f);
         EXPECT_NEAR(e->Velocity().y, 3.0f, 1e-5f);
         EXPECT_EQ(e->entryDelay, 7);
-        EXPECT_EQ(e->itemKind, ITEM_POWER);
+        EXPECT_EQ(e->dropItemKind, ITEM_POWER);
         EXPECT_FLOAT_EQ(e->touchRadius, 12.0f);
         EXPECT_FLOAT_EQ(e->life, 2.0f);
     }
@@ -111,7 +111,7 @@ TEST_F(Placement, EachSpawnTypeReadsItsValues) {
         EXPECT_EQ(e->Heading(), 1024);
         EXPECT_FLOAT_EQ(e->HalfDistance(), 100.0f);
         EXPECT_EQ(e->entryDelay, 9);
-        EXPECT_EQ(e->itemKind, ITEM_SCORE);
+        EXPECT_EQ(e->dropItemKind, ITEM_SCORE);
         EXPECT_FLOAT_EQ(e->touchRadius, 35.0f);
         EXPECT_FLOAT_EQ(e->life, 5.0f);
     }
@@ -130,7 +130,7 @@ TEST_F(Placement, EachSpawnTypeReadsItsValues) {
         EXPECT_EQ(e->TurnStep(), 16);
         EXPECT_EQ(e->TurnFrames(), 64);
         EXPECT_EQ(e->entryDelay, 11);
-        EXPECT_EQ(e->itemKind, ITEM_LIFE);
+        EXPECT_EQ(e->dropItemKind, ITEM_LIFE);
         EXPECT_FLOAT_EQ(e->life, 6.0f);
     }
     {
@@ -146,7 +146,7 @@ TEST_F(Placement, EachSpawnTypeReadsItsValues) {
         EXPECT_FLOAT_EQ(e->speed, 4.0f);
         EXPECT_EQ(e->HeadingOut(), 3072);
         EXPECT_EQ(e->entryDelay, 12);
-        EXPECT_EQ(e->itemKind, ITEM_BOMB);
+        EXPECT_EQ(e->dropItemKind, ITEM_BOMB);
         EXPECT_FLOAT_EQ(e->life, 15.0f);
         EXPECT_EQ(e->Pool()->Size(), 512);
     }
@@ -161,7 +161,7 @@ TEST_F(Placement, BadEventValuesAreBounded) {
     EXPECT_EQ(e->Heading(), 3072);
     EXPECT_EQ(e->TurnStep(), 2147483647 & 0xFFF);
     EXPECT_EQ(e->entryDelay, 0);
-    EXPECT_EQ(e->itemKind, ITEM_NONE) << "item kind 9";
+    EXPECT_EQ(e->dropItemKind, ITEM_NONE) << "item kind 9";
     EXPECT_EQ(UpdateUntilActive(e), 1);
     for (const ActionTimer& timer : e->timers) {
         EXPECT_EQ(timer.countdown, TIMER_STOPPED);
@@ -247,7 +247,7 @@ TEST_F(Defeat, NoItemForMinusOneAndDemoKindsGiveABurstOnly) {
     CEnemy01CKind demo;
     ASSERT_TRUE(demo.Load());
     ASSERT_TRUE(demo.Spawn(Point(100, 100), Point(100, 100), Point(100, 900), 0));
-    auto* d = static_cast<CEnemy01C*>(demo.live.back());
+    auto* d = static_cast<CEnemy01C*>(demo.live.back().get());
     ASSERT_EQ(UpdateUntilActive(d), 1);
     HitShape kill = CircleShot(d->position, 7.0f);
     ASSERT_TRUE(d->HitTest(&kill));
@@ -369,7 +369,7 @@ TEST_F(Timeline, Enemy02AFallsUntilBelow830AndDemoKindsLeaveFarOut) {
     CEnemy01DKind demo;
     ASSERT_TRUE(demo.Load());
     ASSERT_TRUE(demo.Spawn(Point(300, 300), Point(300, 300), Point(300, 2000), 0));
-    auto* d = static_cast<CEnemy01D*>(demo.live.back());
+    auto* d = static_cast<CEnemy01D*>(demo.live.back().get());
     ASSERT_EQ(UpdateUntilActive(d), 1);
     float lastY = 0.0f;
     for (int frame = 0; frame < 2000 && d->state != OBJ_DEAD; ++frame) {
@@ -433,8 +433,8 @@ TEST_F(Kinds, RosterSpawnsEveryStageKindAndSharesItsPictures) {
     ASSERT_NE(enemy01a, nullptr);
     CEnemy01AKind& kind = static_cast<sorine::RosterKindOf<CEnemy01AKind>*>(enemy01a)->Get();
     ASSERT_EQ(kind.live.size(), 2u);
-    auto* first = static_cast<CEnemy01A*>(kind.live[0]);
-    auto* second = static_cast<CEnemy01A*>(kind.live[1]);
+    auto* first = static_cast<CEnemy01A*>(kind.live[0].get());
+    auto* second = static_cast<CEnemy01A*>(kind.live[1].get());
     EXPECT_EQ(first->MainTexture(), second->MainTexture());
     EXPECT_EQ(first->MainTexture(), kind.mainTexture);
     auto* demo = roster.KindOf(SPAWN_ENEMY01C);
