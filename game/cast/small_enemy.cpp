@@ -162,7 +162,7 @@ void CSmallEnemy::PoolSink::Fire(const ShotParams& shot) {
 }
 
 bool CSmallEnemy::HitTestFixed(HitShape* shape, bool flash) {
-    if (!IsActive() || !CanBeHit() || life <= 0.0f) {
+    if (!IsActive() || !CanBeHit() || !(life > 0.0f)) {
         return false;
     }
     bool hit = (shape->flags & SHAPE_CIRCLES) != 0 && HitsCircles(*shape, kFixedRadius);
