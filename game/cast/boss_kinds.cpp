@@ -1,0 +1,13 @@
+#include "game/cast/boss_kinds.h"
+
+#include "game/cast/boss_odra.h"
+#include "game/play/enemy_roster.h"
+
+namespace sorine::cast {
+
+void RegisterBossKinds() {
+    CEnemyRoster::RegisterKind(SPAWN_BOSS_ODRA,
+                               &sorine::MakeRosterKind<sorine::RosterKindOf<CBossOdraKind>>);
+}
+
+}  // namespace sorine::cast
