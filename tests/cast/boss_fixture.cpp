@@ -1,0 +1,206 @@
+#include "tests/cast/boss_fixture.h"
+
+#include "game/engine/graphics_device.h"
+#include "game/engine/math_tables.h"
+#include "game/engine/random.h"
+#include "game/engine/resource_cache.h"
+#include "game/engine/sound_device.h"
+#include "game/engine/system_settings.h"
+#include "game/play/effect_list.h"
+#include "game/play/hud.h"
+#include "game/play/object_registry.h"
+#include "game/play/score.h"
+#include "platform/testing.h"
+#include "tools/bmp_writer.h"
+#include "tools/ogg_writer.h"
+#include "tools/pack_writer.h"
+#include "tools/picture.h"
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <vector>
+
+namespace sorine::cast::boss_test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PictureFile {
+    const char* name;
+    int width;
+    int height;
+};
+
+constexpr std::array<PictureFile, 9> kPictures = {{
+    {"odra.bmp", 450, 320},
+    {"odra_a.bmp", 450, 320},
+    {"odra_magic.bmp", 180, 90},
+    {"burst01.bmp", 512, 192},
+    {"Bullet.bmp", 512, 512},
+    {"laser.bmp", 64, 64},
+    {"item.bmp", 100, 100},
+    {"odra_cutin01.bmp", 540, 260},
+    {"cutinbk2.bmp", 540, 260},
+}};
+
+constexpr std::array<const char*, 6> kSounds = {"odra_01.ogg", "odra_02.ogg",   "odra_03.ogg",
+                                                "odra_04.ogg", "Defeating.ogg", "Defeating02.ogg"};
+
+fs::path& Folder() {
+    static fs::path folder;
+    return folder;
+}
+
+std::vector<std::string>& Removed() {
+    static std::vector<std::string> removed;
+    return removed;
+}
+
+void WriteFile(const std::string& name) {
+    const fs::path path = Folder() / name;
+    for (const PictureFile& picture : kPictures) {
+        if (name == picture.name) {
+            tools::Picture image(picture.width, picture.height, 0xFF8080C0u);
+            tools::Bytes bytes;
+            ASSERT_TRUE(tools::EncodeBmp(image, 24, bytes)) << name;
+            ASSERT_TRUE(tools::WriteFileAtomically(path.string(), bytes)) << name;
+            return;
+        }
+    }
+    tools::OggSettings settings;
+    settings.channels = 1;
+    settings.sample_rate = 22050;
+    ASSERT_TRUE(tools::WriteOggFile(path.string(), tools::SineTone(440.0, 0.2, settings), settings))
+        << name;
+}
+
+struct Devices {
+    CSoundDevice sound;
+    CGraphicsDevice graphics;
+};
+
+std::unique_ptr<Devices>& DevicesHolder() {
+    static std::unique_ptr<Devices> devices;
+    return devices;
+}
+
+class FolderCleanup : public ::testing::Environment {
+public:
+    void TearDown() override {
+        CResourceCache::ReleaseAll();
+        DevicesHolder().reset();
+        if (!Folder().empty()) {
+            std::error_code ignored;
+            fs::remove_all(Folder(), ignored);
+        }
+    }
+};
+
+const ::testing::Environment* const kCleanup =
+    ::testing::AddGlobalTestEnvironment(new FolderCleanup);
+
+}  // namespace
+
+StandInPlayer::StandInPlayer(float x, float y) {
+    position.x = x;
+    position.y = y;
+    state = OBJ_ACTIVE;
+    registryKind = KIND_PLAYER;
+}
+
+bool StandInPlayer::HitTest(HitShape*) {
+    ++touches;
+    return false;
+}
+
+void BossTest::SetUpTestSuite() {
+    if (!Folder().empty()) {
+        return;
+    }
+    std::random_device random;
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    Folder() = fs::temp_directory_path() /
+               ("boss_fixture_" + std::to_string(stamp) + "_" + std::to_string(random()));
+    fs::create_directories(Folder());
+    for (const PictureFile& picture : kPictures) {
+        WriteFile(picture.name);
+    }
+    for (const char* sound : kSounds) {
+        WriteFile(sound);
+    }
+}
+
+void BossTest::SetUp() {
+    InitMathTables();
+    for (const std::string& name : Removed()) {
+        WriteFile(name);
+    }
+    Removed().clear();
+    sorine::testing::SetProgramFolder(Folder().string());
+    sorine::testing::UseRecordingVideo(true);
+    // Another suite of this program may have made the devices already.
+    if (DevicesHolder() == nullptr && GetD3DDevice() == nullptr) {
+        sorine::testing::UseManualAudio(true);
+        DevicesHolder() = std::make_unique<Devices>();
+        ASSERT_TRUE(DevicesHolder()->graphics.Create(800, 600, 1, 32, 0));
+        ASSERT_TRUE(DevicesHolder()->sound.Initialize(nullptr, 44100, 2, 16));
+    }
+    CObjectRegistry::ClearAll();
+    CEffectList::Clear();
+    ResetGameScore();
+    BossState = BOSS_NONE;
+    CSystemSettings::SetCutIn(1);
+    SetLevel(0);
+    RandomGenerator.Seed(4321);
+}
+
+void BossTest::TearDown() {
+    CObjectRegistry::ClearAll();
+    CEffectList::Clear();
+    kind_.reset();
+    player_.reset();
+    CResourceCache::ReleaseAll();
+}
+
+void BossTest::RemoveFile(const std::string& name) {
+    fs::remove(Folder() / name);
+    Removed().push_back(name);
+}
+
+void BossTest::SetLevel(int level) { CSystemSettings::SetLevel(level); }
+
+CBossOdra* BossTest::SpawnOdra(int delay) {
+    kind_ = std::make_unique<CBossOdraKind>();
+    if (!kind_->Load() || !kind_->SpawnDelayed(delay)) {
+        return nullptr;
+    }
+    return kind_->Newest();
+}
+
+void BossTest::AddPlayer(float x, float y) {
+    player_ = std::make_unique<StandInPlayer>(x, y);
+    CObjectRegistry::Add(KIND_PLAYER, player_.get());
+}
+
+void BossTest::Step() {
+    if (kind_) {
+        kind_->UpdateAll();
+    }
+    CObjectRegistry::UpdateBulletsAndItems();
+    CObjectRegistry::ApplyRemovals();
+}
+
+bool BossTest::StepUntilState(CBossOdra* boss, int state, int limit) {
+    for (int i = 0; i < limit; ++i) {
+        if (boss->state == state) {
+            return true;
+        }
+        Step();
+    }
+    return boss->state == state;
+}
+
+}  // namespace sorine::cast::boss_test
