@@ -6,6 +6,7 @@
 #include "game/play/enemy_roster.h"
 #include "game/play/object_registry.h"
 #include "game/play/score.h"
+#include "platform/testing.h"
 #include "tests/cast/cast_fixture.h"
 
 #include <gtest/gtest.h>
@@ -449,6 +450,25 @@ TEST_F(Kinds, RosterSpawnsEveryStageKindAndSharesItsPictures) {
     }
     EXPECT_EQ(kind.mainTexture->VertexCount(), 0) << "the kind flushes its pictures";
     roster.ReleaseAll();
+}
+
+TEST_F(Kinds, InstancesOfOneKindDrawInOneFlushPerPicture) {
+    CZako01AKind kind;
+    auto* a = Spawned<CZako01A>(kind, EnemyEvent(SPAWN_ZAKO01A, {100, 100, 1024, 0, 0, 0}));
+    auto* b = Spawned<CZako01A>(kind, EnemyEvent(SPAWN_ZAKO01A, {200, 100, 1024, 0, 0, 0}));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    kind.UpdateAll();
+    HitShape shot = CircleShot(b->position, 1.0f);
+    ASSERT_TRUE(b->HitTest(&shot));
+    sorine::testing::ClearVideoRecord();
+    kind.DrawAll();
+    const auto& draws = sorine::testing::GetVideoRecord().draws;
+    ASSERT_EQ(draws.size(), 2u) << "main picture, then white picture";
+    EXPECT_EQ(draws[0].vertices.size(), 8u) << "both zakos in one call";
+    EXPECT_EQ(draws[1].vertices.size(), 4u) << "only the one that was hit flashes";
+    EXPECT_EQ(draws[0].vertices[0].colour, 0xFFFFFFFFu);
+    EXPECT_EQ(draws[1].vertices[0].colour >> 24, 0u) << "alpha 0 in the frame of the hit";
 }
 
 TEST_F(Kinds, MissingPictureFailsTheLoad) {
