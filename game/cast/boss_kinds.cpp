@@ -10,4 +10,4 @@ void RegisterBossKinds() {
                                &sorine::MakeRosterKind<sorine::RosterKindOf<CBossOdraKind>>);
 }
 
-}  // namespace sorine::cast
+} // namespace sorine::cast

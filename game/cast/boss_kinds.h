@@ -6,4 +6,4 @@ namespace sorine::cast {
 
 void RegisterBossKinds();
 
-}  // namespace sorine::cast
+} // namespace sorine::cast

@@ -37,8 +37,9 @@ constexpr std::array<int, 60> MakeDiveCells() {
         int until;
         int x;
     };
-    constexpr Run runs[] = {{8, 60},  {16, 120}, {24, 180}, {32, 0},  {36, 60},  {40, 120}, {42, 180},
-                            {44, 60}, {48, 0},   {50, 60},  {54, 180}, {56, 0},  {60, 60}};
+    constexpr Run runs[] = {{8, 60},   {16, 120}, {24, 180}, {32, 0}, {36, 60},
+                            {40, 120}, {42, 180}, {44, 60},  {48, 0}, {50, 60},
+                            {54, 180}, {56, 0},   {60, 60}};
     std::array<int, 60> cells{};
     int frame = 0;
     for (const Run& run : runs) {
@@ -52,9 +53,11 @@ constexpr std::array<int, 60> kDiveCells = MakeDiveCells();
 
 constexpr std::array<int, 4> kStandCells = {0, 50, 100, 50};
 
-RECT Cell(int x, int y, int width) { return RECT{x, y, x + width, y + 80}; }
+RECT Cell(int x, int y, int width) {
+    return RECT{x, y, x + width, y + 80};
+}
 
-}  // namespace
+} // namespace
 
 CBossOdra::CBossOdra() : CBossTemplate(kProfile) {
     timers[0].countdown = 0;

@@ -46,4 +46,4 @@ namespace sorine::cast {
 
 class CBossOdraKind : public CBossKind<CBossOdra> {};
 
-}  // namespace sorine::cast
+} // namespace sorine::cast

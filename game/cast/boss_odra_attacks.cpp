@@ -34,7 +34,7 @@ constexpr int kHalfTurn = 2048;
 constexpr int kFanWidth = 1536;
 constexpr float kOrbitRadius = 256.0f;
 
-}  // namespace
+} // namespace
 
 bool CBossOdra::CirclePointShot(ActionTimer* timer, float radius, int graphic, float speed) {
     const int aim = sorine::cast::AimFrom(position);
@@ -53,7 +53,9 @@ bool CBossOdra::CirclePointShot(ActionTimer* timer, float radius, int graphic, f
     return true;
 }
 
-bool CBossOdra::Attack0(ActionTimer* timer) { return CirclePointShot(timer, 64.0f, 24, 2.0f); }
+bool CBossOdra::Attack0(ActionTimer* timer) {
+    return CirclePointShot(timer, 64.0f, 24, 2.0f);
+}
 
 bool CBossOdra::Attack1(ActionTimer* timer) {
     if (sorine::cast::FireStraight(*pool, position, timer->first, timer->second == 0 ? 4 : 24,
@@ -156,7 +158,9 @@ bool CBossOdra::Attack5(ActionTimer* timer) {
     return true;
 }
 
-bool CBossOdra::Attack6(ActionTimer* timer) { return CirclePointShot(timer, 32.0f, 0, 3.0f); }
+bool CBossOdra::Attack6(ActionTimer* timer) {
+    return CirclePointShot(timer, 32.0f, 0, 3.0f);
+}
 
 bool CBossOdra::Attack7(ActionTimer* timer) {
     const int level = Level();
@@ -198,7 +202,8 @@ bool CBossOdra::Attack8(ActionTimer* timer) {
             }
             const Vector3 centre = sorine::cast::PointAt(position, kOrbitRadius, t);
             bullet->SetGraphic(spin > 0 ? 5 : 4);
-            bullet->FireOrbit(centre, kOrbitRadius, sorine::cast::AngleTo(centre, position), spin, 0);
+            bullet->FireOrbit(centre, kOrbitRadius, sorine::cast::AngleTo(centre, position), spin,
+                              0);
         }
     }
     timer->second += 1;

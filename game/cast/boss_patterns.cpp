@@ -19,10 +19,11 @@ int AngleTo(const Vector3& from, const Vector3& to) {
     return MaskAngle(AngleOf(to.x - from.x, to.y - from.y));
 }
 
-int AimFrom(const Vector3& from) { return AngleTo(from, CEnemyBase::AimPoint()); }
+int AimFrom(const Vector3& from) {
+    return AngleTo(from, CEnemyBase::AimPoint());
+}
 
-CBullet* FireStraight(CBulletPool& pool, const Vector3& from, int angle, int graphic,
-                      float speed) {
+CBullet* FireStraight(CBulletPool& pool, const Vector3& from, int angle, int graphic, float speed) {
     CBullet* bullet = pool.Take();
     if (bullet == nullptr) {
         return nullptr;
@@ -38,9 +39,10 @@ int FireFanFrom(CBulletPool& pool, const Vector3& origin, int firstAngle, int st
     int fired = 0;
     for (int k = 0; k < count; ++k) {
         // Unsigned so that long fans wrap instead of overflowing.
-        const int angle = static_cast<int>(
-            (static_cast<unsigned>(firstAngle) + static_cast<unsigned>(k) * static_cast<unsigned>(step)) &
-            0xFFFu);
+        const int angle =
+            static_cast<int>((static_cast<unsigned>(firstAngle) +
+                              static_cast<unsigned>(k) * static_cast<unsigned>(step)) &
+                             0xFFFu);
         const Vector3 from =
             shot.startRadius != 0.0f ? PointAt(origin, shot.startRadius, angle) : origin;
         CBullet* bullet = FireStraight(pool, from, angle, shot.graphic, shot.speed);
@@ -63,4 +65,4 @@ int FireArc(CBulletPool& pool, const Vector3& origin, int first, int step, int l
     return FireFanFrom(pool, origin, first, step, ArcCount(step, last - first), shot, shortage);
 }
 
-}  // namespace sorine::cast
+} // namespace sorine::cast

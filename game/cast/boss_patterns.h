@@ -13,8 +13,8 @@ class CBulletPool;
 namespace sorine::cast {
 
 enum class PoolShortage {
-    kSkip,  // the missing bullet is left out, the volley goes on
-    kStop,  // the volley ends at the first missing bullet
+    kSkip, // the missing bullet is left out, the volley goes on
+    kStop, // the volley ends at the first missing bullet
 };
 
 // The point `radius` pixels from `centre` in direction `angle`.
@@ -49,9 +49,13 @@ int FireArc(CBulletPool& pool, const Vector3& origin, int first, int step, int l
             const FanShot& shot, PoolShortage shortage);
 
 // Bullets of a closed ring with this step: whole steps only, so 4096 / 384 is 10.
-constexpr int RingCount(int step) { return step > 0 ? 4096 / step : 0; }
+constexpr int RingCount(int step) {
+    return step > 0 ? 4096 / step : 0;
+}
 
 // Bullets of an arc from 0 to `last` inclusive.
-constexpr int ArcCount(int step, int last) { return step > 0 && last >= 0 ? last / step + 1 : 0; }
+constexpr int ArcCount(int step, int last) {
+    return step > 0 && last >= 0 ? last / step + 1 : 0;
+}
 
-}  // namespace sorine::cast
+} // namespace sorine::cast

@@ -1,5 +1,6 @@
 #include "game/cast/boss_template.h"
 
+#include "game/engine/geometry.h"
 #include "game/engine/graphics_device.h"
 #include "game/engine/math_tables.h"
 #include "game/engine/module_path.h"
@@ -10,7 +11,6 @@
 #include "game/play/hud.h"
 #include "game/play/object_registry.h"
 #include "game/play/score.h"
-#include "game/engine/geometry.h"
 
 #include <algorithm>
 
@@ -26,7 +26,7 @@ CSprite* Sheet(const char* name, bool alphaFromRed) {
     return CResourceCache::GetTexture(CModulePath().Join(name), kNoKey, false, alphaFromRed);
 }
 
-}  // namespace
+} // namespace
 
 bool LoadBossSheets(const BossProfile& profile, CSprite** main, CSprite** white, CSprite** magic) {
     *main = Sheet(profile.mainSheet, false);
@@ -56,9 +56,11 @@ void FlushBossSheets(CSprite* magic, CSprite* main, CSprite* white) {
     }
 }
 
-int EntranceDelayOf(const StageEvent& event) { return SaturatingInt(event.value[1]); }
+int EntranceDelayOf(const StageEvent& event) {
+    return SaturatingInt(event.value[1]);
+}
 
-}  // namespace sorine::cast
+} // namespace sorine::cast
 
 using sorine::cast::BossProfile;
 
@@ -68,9 +70,11 @@ constexpr std::array<int, 4> kHitFlashWhite = {0, 128, 192, 128};
 constexpr std::array<int, 6> kFlickerAlpha = {64, 128, 192, 255, 192, 128};
 constexpr float kGaugeScale = 0.01f;
 
-bool InDefeat(int state) { return state >= ENEMY_DEFEAT && state <= ENEMY_DEFEAT_END; }
+bool InDefeat(int state) {
+    return state >= ENEMY_DEFEAT && state <= ENEMY_DEFEAT_END;
+}
 
-}  // namespace
+} // namespace
 
 CBossTemplate::CBossTemplate(const BossProfile& profile) : profile_(profile) {
     state = OBJ_CREATED;
@@ -106,7 +110,7 @@ bool CBossTemplate::Load() {
     }
     for (int i = 0; i < profile_.burstCount; ++i) {
         if (!bursts[static_cast<std::size_t>(i)].Load("burst01.bmp", sorine::cast::kBurstSize,
-                                                     sorine::cast::kBurstFrames)) {
+                                                      sorine::cast::kBurstFrames)) {
             return false;
         }
     }
@@ -197,9 +201,9 @@ void CBossTemplate::Damage(float power) {
     const float bar2 = 2.0f * sorine::cast::kBossBarLife;
     const float bar1 = sorine::cast::kBossBarLife;
     if (life <= bar2 && !barFlags[2]) {
-        life = bar2;
+        CrossBar(bar2);
     } else if (life <= bar1 && !barFlags[1]) {
-        life = bar1;
+        CrossBar(bar1);
     } else if (life <= 0.0f) {
         life = 0.0f;
         if (!entranceDone_) {
@@ -209,27 +213,22 @@ void CBossTemplate::Damage(float power) {
         frameCounter = 0;
         OnDefeatBegun();
         AddKillScore(profile_.defeatScore);
-        if (hitFlash == 0) {
-            hitFlash = 3;
-        }
-        return;
-    } else {
-        if (hitFlash == 0) {
-            hitFlash = 3;
-        }
-        return;
     }
+    if (hitFlash == 0) {
+        hitFlash = 3;
+    }
+}
+
+void CBossTemplate::CrossBar(float clampedLife) {
     invincibleFrames = sorine::cast::kBossInvincibleFrames;
     resumeState = state;
+    life = clampedLife;
     if (!entranceDone_) {
         FinishEntranceEarly();
     }
     verticalSpeed = -5.0f;
     state = ENEMY_RETREAT;
     OnBarCrossed();
-    if (hitFlash == 0) {
-        hitFlash = 3;
-    }
 }
 
 void CBossTemplate::UpdateGauges() {
@@ -476,7 +475,8 @@ void CBossTemplate::StopAllTimers() {
 }
 
 void CBossTemplate::PlayVoice(int index) {
-    if (index >= 0 && index < static_cast<int>(voices.size()) && voices[static_cast<std::size_t>(index)]) {
+    if (index >= 0 && index < static_cast<int>(voices.size()) &&
+        voices[static_cast<std::size_t>(index)]) {
         voices[static_cast<std::size_t>(index)]->Play(false);
     }
 }

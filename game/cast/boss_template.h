@@ -44,7 +44,7 @@ constexpr float kBossBarLife = 100.0f;
 constexpr int kBossInvincibleFrames = 120;
 constexpr float kBossBodyRadius = 12.0f;
 
-}  // namespace sorine::cast
+} // namespace sorine::cast
 
 class CBossTemplate : public CEnemyBase {
 public:
@@ -115,6 +115,7 @@ protected:
     static void ReleasePlayer();
 
 private:
+    void CrossBar(float clampedLife);
     // A crossing or the defeat while the entrance still runs: the boss takes the fight as if
     // the entrance had ended, so the player is never left held.
     void FinishEntranceEarly();
@@ -132,15 +133,16 @@ int EntranceDelayOf(const StageEvent& event);
 
 // The kind manager of one boss class: its shared sheets, spawning from stage events, drawing
 // with the magic sheet flushed first.
-template <class Boss>
-class CBossKind : public CEnemyKind {
+template <class Boss> class CBossKind : public CEnemyKind {
 public:
     CBossKind() = default;
     ~CBossKind() { Release(); }
     CBossKind(const CBossKind&) = delete;
     CBossKind& operator=(const CBossKind&) = delete;
 
-    bool Load() { return LoadBossSheets(Boss::kProfile, &mainTexture, &whiteTexture, &magicTexture); }
+    bool Load() {
+        return LoadBossSheets(Boss::kProfile, &mainTexture, &whiteTexture, &magicTexture);
+    }
 
     void Release() {
         DeleteInstances();
@@ -171,4 +173,4 @@ public:
     Boss* Newest() const { return live.empty() ? nullptr : static_cast<Boss*>(live.back().get()); }
 };
 
-}  // namespace sorine::cast
+} // namespace sorine::cast

@@ -102,7 +102,7 @@ public:
 const ::testing::Environment* const kCleanup =
     ::testing::AddGlobalTestEnvironment(new FolderCleanup);
 
-}  // namespace
+} // namespace
 
 StandInPlayer::StandInPlayer(float x, float y) {
     position.x = x;
@@ -170,7 +170,9 @@ void BossTest::RemoveFile(const std::string& name) {
     Removed().push_back(name);
 }
 
-void BossTest::SetLevel(int level) { CSystemSettings::SetLevel(level); }
+void BossTest::SetLevel(int level) {
+    CSystemSettings::SetLevel(level);
+}
 
 CBossOdra* BossTest::SpawnOdra(int delay) {
     kind_ = std::make_unique<CBossOdraKind>();
@@ -203,4 +205,4 @@ bool BossTest::StepUntilState(CBossOdra* boss, int state, int limit) {
     return boss->state == state;
 }
 
-}  // namespace sorine::cast::boss_test
+} // namespace sorine::cast::boss_test

@@ -43,4 +43,4 @@ protected:
     std::unique_ptr<StandInPlayer> player_;
 };
 
-}  // namespace sorine::cast::boss_test
+} // namespace sorine::cast::boss_test

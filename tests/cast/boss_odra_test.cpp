@@ -19,7 +19,7 @@ namespace {
 using Attack = bool (CBossOdra::*)(ActionTimer*);
 
 struct PatternRun {
-    std::vector<int> perCall;  // bullets fired by each call
+    std::vector<int> perCall; // bullets fired by each call
     std::vector<int> countdowns;
 };
 
@@ -82,31 +82,61 @@ TEST_F(BossOdraTest, PatternCensusAtEveryLevel) {
         Attack attack;
         int pause;
         std::array<int, 7> calls;
-        std::array<int, 7> bullets;  // per run
+        std::array<int, 7> bullets; // per run
     };
     const Census table[] = {
-        {"Attack0", &CBossOdra::Attack0, 180, {12, 14, 16, 18, 20, 22, 24}, {12, 14, 16, 18, 20, 22, 24}},
-        {"Attack1", &CBossOdra::Attack1, 75, {16, 19, 22, 26, 32, 43, 64}, {16, 19, 22, 26, 32, 43, 64}},
+        {"Attack0",
+         &CBossOdra::Attack0,
+         180,
+         {12, 14, 16, 18, 20, 22, 24},
+         {12, 14, 16, 18, 20, 22, 24}},
+        {"Attack1",
+         &CBossOdra::Attack1,
+         75,
+         {16, 19, 22, 26, 32, 43, 64},
+         {16, 19, 22, 26, 32, 43, 64}},
         {"Attack2", &CBossOdra::Attack2, 240, {3, 3, 4, 5, 5, 6, 7}, {6, 6, 8, 10, 10, 12, 14}},
         // count1 volleys of 1536 / step, then `level` volleys one narrower.
-        {"Attack4", &CBossOdra::Attack4, 60, {2, 3, 6, 7, 10, 11, 14},
+        {"Attack4",
+         &CBossOdra::Attack4,
+         60,
+         {2, 3, 6, 7, 10, 11, 14},
          {6, 8, 34, 39, 116, 127, 162}},
-        {"Attack5", &CBossOdra::Attack5, 200, {4, 6, 8, 10, 12, 14, 16}, {16, 24, 32, 40, 48, 56, 64}},
-        {"Attack6", &CBossOdra::Attack6, 180, {12, 14, 16, 18, 20, 22, 24}, {12, 14, 16, 18, 20, 22, 24}},
+        {"Attack5",
+         &CBossOdra::Attack5,
+         200,
+         {4, 6, 8, 10, 12, 14, 16},
+         {16, 24, 32, 40, 48, 56, 64}},
+        {"Attack6",
+         &CBossOdra::Attack6,
+         180,
+         {12, 14, 16, 18, 20, 22, 24},
+         {12, 14, 16, 18, 20, 22, 24}},
         // A ring every 16 calls: 8, 10, 10, 16, 16, 32, 32 bullets.
-        {"Attack7", &CBossOdra::Attack7, 300, {32, 64, 96, 128, 160, 192, 224},
+        {"Attack7",
+         &CBossOdra::Attack7,
+         300,
+         {32, 64, 96, 128, 160, 192, 224},
          {16, 40, 60, 128, 160, 384, 448}},
         // Sixteen orbiting bullets every 16 calls.
-        {"Attack8", &CBossOdra::Attack8, 150, {33, 49, 65, 81, 97, 113, 129},
+        {"Attack8",
+         &CBossOdra::Attack8,
+         150,
+         {33, 49, 65, 81, 97, 113, 129},
          {48, 64, 80, 96, 112, 128, 144}},
-        {"Attack9", &CBossOdra::Attack9, 120, {17, 25, 33, 41, 49, 57, 65}, {24, 32, 40, 48, 56, 64, 72}},
+        {"Attack9",
+         &CBossOdra::Attack9,
+         120,
+         {17, 25, 33, 41, 49, 57, 65},
+         {24, 32, 40, 48, 56, 64, 72}},
     };
     for (const Census& census : table) {
         for (int level = 0; level < 7; ++level) {
-            SCOPED_TRACE(testing::Message() << census.name << " level " << level);
+            SCOPED_TRACE(::testing::Message() << census.name << " level " << level);
             SetLevel(level);
             const PatternRun run = RunPattern(boss, census.attack, census.pause);
-            EXPECT_EQ(static_cast<int>(run.perCall.size()), census.calls[static_cast<std::size_t>(level)]);
+            EXPECT_EQ(static_cast<int>(run.perCall.size()),
+                      census.calls[static_cast<std::size_t>(level)]);
             EXPECT_EQ(Total(run), census.bullets[static_cast<std::size_t>(level)]);
             EXPECT_EQ(run.countdowns.back(), census.pause);
         }
@@ -192,7 +222,8 @@ TEST_F(BossOdraTest, DiveBurstsAndAimedPairs) {
         }
         constexpr std::array<int, 7> kCount = {2, 3, 3, 4, 4, 5, 5};
         constexpr std::array<int, 7> kInterval = {8, 8, 6, 6, 4, 4, 2};
-        EXPECT_EQ(bullets, 80 / kInterval[static_cast<std::size_t>(level)] * kCount[static_cast<std::size_t>(level)]);
+        EXPECT_EQ(bullets, 80 / kInterval[static_cast<std::size_t>(level)] *
+                               kCount[static_cast<std::size_t>(level)]);
         for (int heading : ActiveHeadings()) {
             EXPECT_GE(heading, 2048);
             EXPECT_LT(heading, 4096);
@@ -385,5 +416,5 @@ TEST_F(OdraFightTest, SteadyDamageReachesTheDefeatAndRepeatsExactly) {
     EXPECT_EQ(GetScore(), score);
 }
 
-}  // namespace
-}  // namespace sorine::cast::boss_test
+} // namespace
+} // namespace sorine::cast::boss_test

@@ -6,6 +6,7 @@
 #include "game/engine/sound_effect.h"
 #include "game/engine/sprite.h"
 #include "game/play/enemy_roster.h"
+#include "platform/testing.h"
 #include "game/cast/boss_kinds.h"
 #include "game/play/hud.h"
 #include "game/play/object_registry.h"
@@ -55,17 +56,67 @@ TEST_F(BossTemplateTest, DamageAndGauges) {
         int stateAfter;
         int invincibleAfter;
         std::uint32_t score;
-        std::array<float, 3> gauges;  // after the next UpdateGauges, before any break
+        std::array<float, 3> gauges; // after the next UpdateGauges, before any break
     };
     const Case cases[] = {
         {300.0f, 50.0f, {0, 0, 0}, false, 0, true, 250.0f, 12, 0, 0, {2.5f, 1.5f, 0.5f}},
         // A hit stops at the bar boundary.
-        {250.0f, 120.0f, {0, 0, 0}, false, 0, true, 200.0f, ENEMY_RETREAT, 120, 0, {2.0f, 1.0f, 0.0f}},
-        {200.0f, 150.0f, {0, 0, 1}, false, 0, true, 100.0f, ENEMY_RETREAT, 120, 0, {1.0f, 0.0f, 0.0f}},
+        {250.0f,
+         120.0f,
+         {0, 0, 0},
+         false,
+         0,
+         true,
+         200.0f,
+         ENEMY_RETREAT,
+         120,
+         0,
+         {2.0f, 1.0f, 0.0f}},
+        {200.0f,
+         150.0f,
+         {0, 0, 1},
+         false,
+         0,
+         true,
+         100.0f,
+         ENEMY_RETREAT,
+         120,
+         0,
+         {1.0f, 0.0f, 0.0f}},
         // A hit that would run the life out while a bar stands only breaks that bar.
-        {250.0f, 1000.0f, {0, 0, 0}, false, 0, true, 200.0f, ENEMY_RETREAT, 120, 0, {2.0f, 1.0f, 0.0f}},
-        {150.0f, 1000.0f, {0, 0, 1}, false, 0, true, 100.0f, ENEMY_RETREAT, 120, 0, {1.0f, 0.0f, 0.0f}},
-        {50.0f, 60.0f, {0, 1, 1}, false, 0, true, 0.0f, ENEMY_DEFEAT, 0, BOSS_DEFEAT_SCORE, {0.0f, 0.0f, 0.0f}},
+        {250.0f,
+         1000.0f,
+         {0, 0, 0},
+         false,
+         0,
+         true,
+         200.0f,
+         ENEMY_RETREAT,
+         120,
+         0,
+         {2.0f, 1.0f, 0.0f}},
+        {150.0f,
+         1000.0f,
+         {0, 0, 1},
+         false,
+         0,
+         true,
+         100.0f,
+         ENEMY_RETREAT,
+         120,
+         0,
+         {1.0f, 0.0f, 0.0f}},
+        {50.0f,
+         60.0f,
+         {0, 1, 1},
+         false,
+         0,
+         true,
+         0.0f,
+         ENEMY_DEFEAT,
+         0,
+         BOSS_DEFEAT_SCORE,
+         {0.0f, 0.0f, 0.0f}},
         // Invulnerable: the hit is consumed without damage.
         {300.0f, 50.0f, {0, 0, 0}, true, 0, true, 300.0f, 12, 0, 0, {3.0f, 2.0f, 1.0f}},
         // Invincible: not a hit at all.
@@ -74,7 +125,7 @@ TEST_F(BossTemplateTest, DamageAndGauges) {
     CBossOdra* boss = FightingOdra();
     ASSERT_NE(boss, nullptr);
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "life " << c.life << " power " << c.power);
+        SCOPED_TRACE(::testing::Message() << "life " << c.life << " power " << c.power);
         ResetGameScore();
         boss->state = 12;
         boss->life = c.life;
@@ -91,7 +142,7 @@ TEST_F(BossTemplateTest, DamageAndGauges) {
         EXPECT_EQ(boss->invincibleFrames, c.invincibleAfter);
         EXPECT_EQ(GetScore(), c.score);
         EXPECT_EQ(boss->hitFlash, c.hits && !c.invulnerable ? 3 : 0);
-        boss->barFlags = {1, 1, 1};  // no break actions while the gauges are read
+        boss->barFlags = {1, 1, 1}; // no break actions while the gauges are read
         boss->UpdateGauges();
         for (int bar = 0; bar < 3; ++bar) {
             EXPECT_FLOAT_EQ(BossGauge[bar], c.gauges[static_cast<std::size_t>(bar)]) << bar;
@@ -103,14 +154,15 @@ TEST_F(BossTemplateTest, MissesAndBodyContact) {
     CBossOdra* boss = FightingOdra();
     ASSERT_NE(boss, nullptr);
     Vector3 far = boss->position;
-    far.x += 17.0f;  // 12 of body plus 4 of shot is 16
+    far.x += 17.0f; // 12 of body plus 4 of shot is 16
     HitShape miss = ShotAt(far, 10.0f);
     EXPECT_FALSE(boss->HitTest(&miss));
     HitShape box;
     box.flags = SHAPE_BOX;
     box.power = 10.0f;
-    box.box = RECT{static_cast<LONG>(boss->position.x) + 5, static_cast<LONG>(boss->position.y),
-                   static_cast<LONG>(boss->position.x) + 40, static_cast<LONG>(boss->position.y) + 40};
+    box.box =
+        RECT{static_cast<LONG>(boss->position.x) + 5, static_cast<LONG>(boss->position.y),
+             static_cast<LONG>(boss->position.x) + 40, static_cast<LONG>(boss->position.y) + 40};
     EXPECT_TRUE(boss->HitTest(&box));
     EXPECT_EQ(boss->life, 290.0f);
 
@@ -263,8 +315,8 @@ TEST_F(BossTemplateTest, BreaksDuringDefeatLeaveStateAndTimers) {
 }
 
 TEST_F(BossTemplateTest, MissingFileFailsTheSpawn) {
-    for (const char* name : {"odra_a.bmp", "odra_03.ogg", "odra_cutin01.bmp", "burst01.bmp",
-                             "Defeating02.ogg"}) {
+    for (const char* name :
+         {"odra_a.bmp", "odra_03.ogg", "odra_cutin01.bmp", "burst01.bmp", "Defeating02.ogg"}) {
         SCOPED_TRACE(name);
         RemoveFile(name);
         CResourceCache::ReleaseAll();
@@ -296,16 +348,82 @@ TEST_F(BossTemplateTest, RegisteredForItsSpawnType) {
     CEnemyRoster::RegisterKind(SPAWN_BOSS_ODRA, nullptr);
 }
 
-TEST_F(BossTemplateTest, MagicSheetFlushedEveryFrame) {
+TEST_F(BossTemplateTest, CircleOfTheEntranceDrawsAddedBeforeTheSheets) {
     CBossOdra* boss = SpawnOdra(0);
     ASSERT_NE(boss, nullptr);
     Step();
     Step();
+    ASSERT_EQ(boss->state, 3);
+    sorine::testing::ClearVideoRecord();
     kind_->DrawAll();
-    EXPECT_EQ(kind_->magicTexture->blendMode, BLEND_ADD);
-    EXPECT_EQ(kind_->magicTexture->VertexCount(), 0) << "flushed";
+    const auto& draws = sorine::testing::GetVideoRecord().draws;
+    ASSERT_EQ(draws.size(), 3u) << "magic, main and white sheet, each flushed once";
+    EXPECT_EQ(draws[0].dest_blend, static_cast<DWORD>(D3DBLEND_ONE));
+    EXPECT_EQ(draws[0].primitive_count, 4u) << "both layers of circle 0";
+    EXPECT_EQ(draws[1].primitive_count, 2u);
+    EXPECT_EQ(draws[2].primitive_count, 2u);
     EXPECT_EQ(boss->magicSheet, kind_->magicTexture) << "one cached sheet";
 }
 
-}  // namespace
-}  // namespace sorine::cast::boss_test
+// The descent entrance on the template alone, as the descending bosses will run it.
+class DescendingBoss : public CBossTemplate {
+public:
+    explicit DescendingBoss(float targetY)
+        : CBossTemplate(CBossOdra::kProfile), targetY_(targetY) {}
+    void Update() override {
+        if (!RunDescentEntrance(targetY_, false, true)) {
+            RunSpecialStates();
+        }
+    }
+    RECT FrameRect() const override { return RECT{0, 0, 50, 80}; }
+    bool StepToward(const Vector3& point) { return MoveTowardPoint(point); }
+
+private:
+    float targetY_;
+};
+
+TEST_F(BossTemplateTest, DescentEaseEndsPastTheTarget) {
+    struct Case {
+        float targetY;
+        int frames;
+        float endY;
+    };
+    for (const Case& c : {Case{200.0f, 66, 200.25f}, Case{150.0f, 62, 150.75f}}) {
+        SCOPED_TRACE(c.targetY);
+        AddPlayer();
+        DescendingBoss boss(c.targetY);
+        boss.Start(0);
+        boss.Update();
+        boss.Update();
+        EXPECT_EQ(boss.state, 4);
+        EXPECT_EQ(player_->holdFlag, 1);
+        EXPECT_EQ(boss.invulnerable, 1);
+        int frames = 0;
+        while (boss.state == 4 && frames < 200) {
+            boss.Update();
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_FLOAT_EQ(boss.position.y, c.endY);
+        boss.Update();
+        EXPECT_EQ(BossState, BOSS_ACTIVE);
+        boss.Update();
+        EXPECT_EQ(boss.state, 12);
+        EXPECT_EQ(player_->holdFlag, 0);
+        CObjectRegistry::ClearAll();
+    }
+}
+
+TEST_F(BossTemplateTest, MoveTowardPointStepsOnePixel) {
+    DescendingBoss boss(200.0f);
+    boss.position = Vector3{289.0f, 0.0f, 200.0f};
+    EXPECT_TRUE(boss.StepToward(Vector3{290.0f, 0.0f, 201.0f})) << "within two pixels";
+    EXPECT_FALSE(boss.StepToward(Vector3{189.0f, 0.0f, 200.0f}));
+    EXPECT_FLOAT_EQ(boss.position.x, 288.0f);
+    EXPECT_EQ(boss.facing, 0) << "toward the left";
+    EXPECT_FALSE(boss.StepToward(Vector3{288.0f, 0.0f, 100.0f}));
+    EXPECT_EQ(boss.facing, 1) << "straight up is heading -1024, outside 1024..3072";
+}
+
+} // namespace
+} // namespace sorine::cast::boss_test
