@@ -88,21 +88,37 @@ TEST_F(EnemyEffectsTest, SparkDrawsComeInTheOrderAngleScaleDelayTurn) {
 
 TEST_F(EnemyEffectsTest, ExplosionRingAndCentre) {
     ASSERT_TRUE(pool_.Create(40));
+    RandomGenerator.Seed(7);
     enemy_.Explode();
     ASSERT_EQ(CParticlePool::GetActiveCount(), 33);
+    // The draws per ring particle: angle, scale, delay, turn; then the centre's turn.
+    RandomGenerator.Seed(7);
     for (int i = 0; i < 32; ++i) {
+        const int a = static_cast<int>(Random(4096));
+        const float scale = static_cast<float>(Random(100)) * 0.01f + 0.15f;
+        const int delay = static_cast<int>(Random(32));
+        const int turn = static_cast<int>(Random(4096));
         const CMagicParticle* p = CParticlePool::GetActive(i);
         const float dx = p->position.x - 100.0f;
         const float dy = p->position.y - 200.0f;
         EXPECT_NEAR(std::sqrt(dx * dx + dy * dy), 96.0f, 0.01f);
+        EXPECT_EQ(p->position.x, 100.0f + 96.0f * AngleCos(a)) << i;
         EXPECT_EQ(p->GetKind(), 4);
-        EXPECT_LT(p->GetDelay(), 32);
+        EXPECT_EQ(p->GetScale(), 4.0f * scale) << i;
+        EXPECT_EQ(p->GetDelay(), delay) << i;
+        EXPECT_EQ(p->GetAngle(), turn) << i;
     }
-    const CMagicParticle* centre = CParticlePool::GetActive(32);
+    CMagicParticle* centre = CParticlePool::GetActive(32);
+    EXPECT_EQ(centre->GetAngle(), static_cast<int>(Random(4096)));
     EXPECT_EQ(centre->position.x, 100.0f);
     EXPECT_EQ(centre->position.y, 200.0f);
     EXPECT_EQ(centre->GetScale(), 4.0f);
     EXPECT_EQ(centre->GetDelay(), 40);
+    // It grows by 0.25 a frame once its delay has run out.
+    for (int i = 0; i < 42; ++i) {
+        centre->Update();
+    }
+    EXPECT_EQ(centre->GetScale(), 4.5f);
 }
 
 TEST_F(EnemyEffectsTest, WithThirtyFreeParticlesTheRingHasThirtyAndNoCentre) {
