@@ -12,7 +12,8 @@ bool CGameObject::HitsPolygon(const HitShape& shape, float radius) const {
         return false;
     }
     // Nothing farther than the radius from the points' bounding box can touch an edge or lie
-    // inside; the extra pixel keeps rounding in the edge test on the safe side.
+    // inside; the extra pixel keeps rounding in the edge test on the safe side. A negative
+    // radius must not shrink the box: a point inside still hits.
     float minX = shape.points[0].x;
     float maxX = minX;
     float minY = shape.points[0].y;
@@ -23,7 +24,7 @@ bool CGameObject::HitsPolygon(const HitShape& shape, float radius) const {
         minY = std::min(minY, shape.points[i].y);
         maxY = std::max(maxY, shape.points[i].y);
     }
-    const float reach = radius + 1.0f;
+    const float reach = std::max(radius, 0.0f) + 1.0f;
     if (position.x < minX - reach || position.x > maxX + reach || position.y < minY - reach ||
         position.y > maxY + reach) {
         return false;

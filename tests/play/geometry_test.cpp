@@ -114,6 +114,10 @@ TEST(Geometry, ConvexPolygonInsideInEitherRotation) {
         EXPECT_TRUE(PointInConvexPolygon(At(5, 5), shape->points, 4));
         EXPECT_TRUE(PointInConvexPolygon(At(0.5f, 9.5f), shape->points, 4));
         EXPECT_FALSE(PointInConvexPolygon(At(11, 5), shape->points, 4));
+        // Inside hits whatever the radius, right beside an edge too.
+        for (const float radius : {0.0f, -5.0f}) {
+            EXPECT_TRUE(Probe(0.5f, 9.5f).HitsPolygon(*shape, radius)) << radius;
+        }
     }
 }
 
