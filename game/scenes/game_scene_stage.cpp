@@ -167,7 +167,7 @@ void CGameScene::DrawPlay() {
     particle_pool_.DrawAll();
     chain_popup_.Draw();
     player_->DrawCutIn();
-    // The enemies' cut-ins follow here once the registry draws them.
+    CObjectRegistry::DrawEnemyCutIns();
     if (phase_ == GAME_PHASE_DIALOGUE) {
         scenario_->Draw();
     }
