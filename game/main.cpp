@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "game/cast/boss_kinds.h"
+#include "game/cast/small_enemy_kinds.h"
 #include "game/engine/application.h"
 #include "game/engine/system_settings.h"
 #include "game/scenes/game_scene.h"
@@ -76,6 +78,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 int main() {
     RegisterResources();
     RegisterScenes();
+    // The roster creates the enemies of a stage by spawn type from this table.
+    sorine::cast::RegisterSmallEnemyKinds();
+    sorine::cast::RegisterBossKinds();
     char no_arguments[] = "";
     return WinMain(GetModuleHandleA(nullptr), nullptr, no_arguments, SW_SHOWNORMAL);
 }
