@@ -267,6 +267,7 @@ TEST_F(GameScene, StageEndRouting) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start);
         StartAt(c.start);
+        CSystemSettings::SetPracticeMode(c.start != 0); // a stage select goes the same road
         keys_ = nullptr;
         ReleaseKeys();
         if (c.continued) {
@@ -467,6 +468,28 @@ TEST_F(GameScene, MissingFilesEndTheProgramQuietly) {
         WriteFile(name, std::vector<std::uint8_t>(saved.begin(), saved.end()));
         CResourceCache::ReleaseAll();
     }
+}
+
+// The scene manager empties the cache before it releases the scene: the release must hand the
+// music back by pointer and read nothing the cache owned (the sanitizers watch).
+TEST_F(GameScene, ReleaseAfterTheCacheWasEmptied) {
+    boss_road_ = true;
+    WriteStages(0);
+    StartAt(0);
+    while (scene_->Music() == nullptr && frames_ < 200) {
+        ASSERT_EQ(Frame(), SCENE_GAME);
+    }
+    ASSERT_NE(scene_->Music(), nullptr);
+    CResourceCache::ReleaseAll();
+    scene_->Release();
+    EXPECT_EQ(scene_->Music(), nullptr);
+    EXPECT_EQ(scene_->Player(), nullptr);
+    EXPECT_TRUE(CObjectRegistry::List(KIND_PLAYER).empty());
+    scene_->Release(); // twice, as the destructor does after a switch
+    // The next run loads everything again.
+    scene_->SetPhase(GAME_PHASE_LOAD);
+    EXPECT_EQ(Frame(), SCENE_GAME);
+    EXPECT_EQ(scene_->GetPhase(), GAME_PHASE_START_STAGE);
 }
 
 // A recorded run with a pause, a continue and the boss road (emblem fades on both sides of the
