@@ -299,6 +299,7 @@ std::int32_t CGameScene::StageEnd() {
         return GAME_PHASE_SWAP_WALLS;
     }
     if (stage_index_ == 7) {
+        ending_.Reset();
         ReleaseMusic();
         music_ = CResourceCache::PlayMusic(CModulePath().Join("\\bgm\\stage_4.ogg"));
         return GAME_PHASE_ENDING;
@@ -389,8 +390,13 @@ std::int32_t CGameScene::LoadingOut() {
 }
 
 std::int32_t CGameScene::RunEnding() {
-    // The ending itself is not part of this scene yet: the run goes on as after a finished
-    // ending.
+    const std::int32_t result = ending_.Run();
+    if (result == 1) {
+        return GAME_PHASE_ENDING;
+    }
+    if (result != 0) {
+        return PHASE_FAILED;
+    }
     if (no_continue_used_ != 0) {
         return GAME_PHASE_SWAP_WALLS;
     }

@@ -13,6 +13,7 @@
 #include "game/play/effect_list.h"
 #include "game/play/hud.h"
 #include "game/play/particle_pool.h"
+#include "game/scenes/ending.h"
 #include "game/scenes/pause_overlay.h"
 #include "game/scenes/result_screen.h"
 #include "game/scenes/scene_phase.h"
@@ -77,6 +78,7 @@ public:
     const sorine::StageTriggers& Triggers() const { return triggers_; }
     const CPauseOverlay& Overlay() const { return pause_overlay_; }
     CStreamingSound* Music() const { return music_; }
+    const CEnding& Ending() const { return ending_; }
     std::int32_t StageIndex() const { return stage_index_; }
     std::int32_t ContinuesLeft() const { return continues_left_; }
     std::int32_t ContinueCountdown() const { return continue_countdown_; }
@@ -175,6 +177,7 @@ private:
     std::uint8_t continued_this_stage_ = 0;
     std::uint32_t boss_frames_ = 0;
     std::int32_t next_scene_ = SCENE_LOGO;
+    CEnding ending_;
     std::int32_t pause_cursor_ = 0;
     CInputDevice* input_ = nullptr;
     bool playback_ = false;

@@ -296,7 +296,8 @@ TEST_F(GameScene, StageEndRouting) {
         EXPECT_EQ(scene_->GetPhase(), c.after_stage_end);
         EXPECT_EQ(scene_->NoContinueUsed(), !c.continued);
         if (c.after_stage_end == GAME_PHASE_ENDING) {
-            ASSERT_EQ(Frame(), SCENE_GAME);
+            EXPECT_GT(FramesWhile(GAME_PHASE_ENDING, 20000), 1);
+            EXPECT_EQ(scene_->Ending().Phase(), CEnding::kPhaseDone);
             EXPECT_EQ(scene_->GetPhase(), c.continued ? GAME_PHASE_LEAVE : GAME_PHASE_SWAP_WALLS);
             EXPECT_EQ(scene_->Music() == nullptr, c.continued);
         }
@@ -468,6 +469,19 @@ TEST_F(GameScene, MissingFilesEndTheProgramQuietly) {
         WriteFile(name, std::vector<std::uint8_t>(saved.begin(), saved.end()));
         CResourceCache::ReleaseAll();
     }
+}
+
+TEST_F(GameScene, AMissingEndingEndsTheProgramAfterTheLastStage) {
+    const std::string saved = [&] {
+        std::ifstream in(Folder() + "/ending.pak", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    RemoveFile("ending.pak");
+    StartAt(6);
+    TapShot();
+    EXPECT_EQ(RunToEnd(), SCENE_QUIT);
+    EXPECT_EQ(trace_[trace_.size() - 2], GAME_PHASE_ENDING);
+    WriteFile("ending.pak", std::vector<std::uint8_t>(saved.begin(), saved.end()));
 }
 
 // The scene manager empties the cache before it releases the scene: the release must hand the

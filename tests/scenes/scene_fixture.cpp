@@ -16,6 +16,7 @@
 #include "platform/testing.h"
 #include "tools/ogg_writer.h"
 #include "tools/pack_writer.h"
+#include "tools/text_pack.h"
 
 namespace sorine::test {
 
@@ -24,7 +25,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Every picture a run loads besides those named by the stage and dialogue scripts.
-constexpr std::array<const char*, 67> kPictures = {"bullet.bmp",
+constexpr std::array<const char*, 69> kPictures = {"sorineedcg.bmp",
+                                                   "kesiedcg.bmp",
+                                                   "bullet.bmp",
                                                    "laser.bmp",
                                                    "item.bmp",
                                                    "filter.bmp",
@@ -267,6 +270,9 @@ void SceneTest::SetUp() {
         tools::OggSettings settings;
         settings.channels = 1;
         settings.sample_rate = 22050;
+        const std::vector<tools::TextPackEntry> ending = {{0, {{"end"}}}, {1, {{"end"}}}};
+        const tools::Bytes pack = tools::EncodeTextPack(ending);
+        WriteFile("ending.pak", std::vector<std::uint8_t>(pack.begin(), pack.end()));
         for (const char* sound : kSounds) {
             ASSERT_TRUE(tools::WriteOggFile((FolderPath() / sound).string(),
                                             tools::SineTone(660.0, 0.1, settings), settings));
