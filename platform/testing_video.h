@@ -36,6 +36,8 @@ struct VideoScript {
 // Devices created from now on draw nothing and record instead (no SDL, no window needed).
 // Also resets the script and the recording.
 void UseRecordingVideo(bool on);
+// With the recording backend: whether draw calls are kept (off for benchmarks).
+void SetDrawRecording(bool on);
 void SetVideoScript(const VideoScript& script);
 
 struct RecordedVertex {

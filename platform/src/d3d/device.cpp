@@ -231,7 +231,7 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT min_index, UI
     }
 
     VideoHooks& hooks = GetVideoHooks();
-    if (hooks.recording) {
+    if (hooks.recording && hooks.keep_draws) {
         testing::RecordedDraw draw;
         draw.texture = texture_;
         draw.src_blend = render_states_[D3DRS_SRCBLEND];

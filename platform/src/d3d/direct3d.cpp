@@ -167,9 +167,12 @@ using platform::GetVideoHooks;
 void UseRecordingVideo(bool on) {
     platform::VideoHooks& hooks = GetVideoHooks();
     hooks.recording = on;
+    hooks.keep_draws = true;
     hooks.script = VideoScript{};
     hooks.record = VideoRecord{};
 }
+
+void SetDrawRecording(bool on) { GetVideoHooks().keep_draws = on; }
 
 void SetVideoScript(const VideoScript& script) { GetVideoHooks().script = script; }
 

@@ -7,6 +7,7 @@ namespace sorine::platform {
 
 struct VideoHooks {
     bool recording = false;
+    bool keep_draws = true;
     testing::VideoScript script;
     testing::VideoRecord record;
 };
