@@ -4,6 +4,7 @@
 
 #include "game/engine/game_window.h"
 #include "game/engine/graphics_device.h"
+#include "game/engine/math_tables.h"
 #include "game/engine/sprite.h"
 #include "game/engine/text_sprite.h"
 #include "tests/engine/graphics_fixture.h"
@@ -20,6 +21,7 @@ protected:
     void SetUp() override {
         sorine::testing::SetProgramFolder(folder_.path());
         sorine::RestartBootLog();
+        InitMathTables();
         ASSERT_TRUE(window_.Create(800, 600, 1));
         ASSERT_TRUE(device_.Create(800, 600, 1, 32, 1));
         device_.SetClearColor(0, 0, 64);
@@ -59,6 +61,8 @@ TEST_F(HeadlessFrame, SpriteAndTextReachTheScreen) {
 
     device_.BeginFrame();
     sprite.DrawScaled(100, 100, nullptr, 4.0f, 4.0f, 0xFFFFFFFFu);
+    const RECT lower_half{0, 8, 16, 16};
+    sprite.DrawRotatedScaled(600, 450, &lower_half, 4.0f, 4.0f, 512, 0xFFFFFFFFu);  // turned: triangles
     sprite.Flush();
     text.Draw(400, 300, 0xFFFFFF00u);
     Show();
@@ -74,6 +78,8 @@ TEST_F(HeadlessFrame, SpriteAndTextReachTheScreen) {
     }
     EXPECT_GT(yellow, 30);  // the glyphs' solid cores, in the text colour
     EXPECT_EQ(Pixel(600, 310), 0xFF000040u);
+    EXPECT_EQ(Pixel(600, 450), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(600 + 30, 450 + 30), 0xFF000040u);  // outside the turned square's corners
 }
 
 TEST_F(HeadlessFrame, BlendModesOnTheSoftwareRenderer) {

@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include <cmath>
 #include <unordered_map>
 
 #include "platform/d3d9.h"
@@ -62,7 +63,10 @@ public:
     SdlBackend(HWND window, SDL_Window* sdl_window, SDL_Renderer* renderer, SDL_Texture* back_buffer,
                int width, int height)
         : window_(window), sdl_window_(sdl_window), renderer_(renderer), back_buffer_(back_buffer),
-          width_(width), height_(height) {}
+          width_(width), height_(height) {
+        SDL_RendererInfo info;
+        software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
 
     ~SdlBackend() override {
         if (!Alive()) {
@@ -120,16 +124,15 @@ public:
         if (vertices.empty() || indices.empty() || !Alive()) {
             return;
         }
-        SDL_Texture* texture = nullptr;
+        Entry* entry = nullptr;
         auto it = textures_.find(texture_id);
         if (it != textures_.end()) {
-            Entry& entry = it->second;
-            texture = entry.sdl;
-            SetBlend(entry, state);
+            entry = &it->second;
+            SetBlend(*entry, state);
             const SDL_ScaleMode scale = ScaleModeOf(state.filter);
-            if (scale != entry.scale) {
-                entry.scale = scale;
-                SDL_SetTextureScaleMode(texture, scale);
+            if (scale != entry->scale) {
+                entry->scale = scale;
+                SDL_SetTextureScaleMode(entry->sdl, scale);
             }
         }
         colours_.resize(vertices.size());
@@ -138,11 +141,32 @@ public:
             colours_[i] = SDL_Color{static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
                                     static_cast<Uint8>(c), static_cast<Uint8>(c >> 24)};
         }
-        const int stride = static_cast<int>(sizeof(DrawVertex));
-        SDL_RenderGeometryRaw(renderer_, texture, &vertices[0].x, stride, colours_.data(),
-                              static_cast<int>(sizeof(SDL_Color)), &vertices[0].u, stride,
-                              static_cast<int>(vertices.size()), indices.data(),
-                              static_cast<int>(indices.size()), 4);
+        if (!software_ || entry == nullptr) {
+            DrawTriangles(entry, vertices, indices.data(), indices.size());
+            return;
+        }
+        // The software renderer fills triangles pixel by pixel; upright quads go through its
+        // much faster scaled copy, in the same order as the triangles around them.
+        std::size_t run_start = 0;
+        std::size_t t = 0;
+        while (t + 6 <= indices.size()) {
+            SDL_Rect source;
+            SDL_FRect dest;
+            if (UprightQuad(*entry, vertices, &indices[t], source, dest)) {
+                DrawTriangles(entry, vertices, indices.data() + run_start, t - run_start);
+                const SDL_Color& c = colours_[static_cast<std::size_t>(indices[t])];
+                SDL_SetTextureColorMod(entry->sdl, c.r, c.g, c.b);
+                SDL_SetTextureAlphaMod(entry->sdl, c.a);
+                SDL_RenderCopyF(renderer_, entry->sdl, &source, &dest);
+                SDL_SetTextureColorMod(entry->sdl, 255, 255, 255);
+                SDL_SetTextureAlphaMod(entry->sdl, 255);
+                t += 6;
+                run_start = t;
+            } else {
+                t += 3;
+            }
+        }
+        DrawTriangles(entry, vertices, indices.data() + run_start, indices.size() - run_start);
     }
 
     void Present() override {
@@ -191,6 +215,45 @@ private:
 
     bool Alive() const { return SdlWindowOf(window_) == sdl_window_; }
 
+    void DrawTriangles(Entry* entry, const std::vector<DrawVertex>& vertices, const int* indices, std::size_t count) {
+        if (count == 0) {
+            return;
+        }
+        const int stride = static_cast<int>(sizeof(DrawVertex));
+        SDL_RenderGeometryRaw(renderer_, entry != nullptr ? entry->sdl : nullptr, &vertices[0].x, stride,
+                              colours_.data(), static_cast<int>(sizeof(SDL_Color)), &vertices[0].u, stride,
+                              static_cast<int>(vertices.size()), indices, static_cast<int>(count), 4);
+    }
+
+    // Two triangles (a, b, c) and (a, c, d) making an unrotated, unmirrored rectangle of one
+    // colour whose texture coordinates follow its edges.
+    bool UprightQuad(const Entry& entry, const std::vector<DrawVertex>& v, const int* i, SDL_Rect& source,
+                     SDL_FRect& dest) const {
+        const DrawVertex& a = v[static_cast<std::size_t>(i[0])];
+        const DrawVertex& b = v[static_cast<std::size_t>(i[1])];
+        const DrawVertex& c = v[static_cast<std::size_t>(i[2])];
+        const DrawVertex& a2 = v[static_cast<std::size_t>(i[3])];
+        const DrawVertex& c2 = v[static_cast<std::size_t>(i[4])];
+        const DrawVertex& d = v[static_cast<std::size_t>(i[5])];
+        const auto same = [](const DrawVertex& p, const DrawVertex& q) {
+            return p.x == q.x && p.y == q.y && p.u == q.u && p.v == q.v && p.argb == q.argb;
+        };
+        if (!same(a, a2) || !same(c, c2) || a.argb != b.argb || a.argb != d.argb) {
+            return false;
+        }
+        if (a.y != b.y || b.x != c.x || c.y != d.y || d.x != a.x || a.v != b.v || b.u != c.u || c.v != d.v ||
+            d.u != a.u || !(b.x > a.x) || !(c.y > b.y) || !(b.u > a.u) || !(c.v > b.v)) {
+            return false;
+        }
+        const float w = static_cast<float>(entry.width);
+        const float h = static_cast<float>(entry.height);
+        source = SDL_Rect{static_cast<int>(std::lround(a.u * w)), static_cast<int>(std::lround(a.v * h)), 0, 0};
+        source.w = static_cast<int>(std::lround(b.u * w)) - source.x;
+        source.h = static_cast<int>(std::lround(c.v * h)) - source.y;
+        dest = SDL_FRect{a.x, a.y, b.x - a.x, c.y - b.y};
+        return source.w > 0 && source.h > 0;
+    }
+
     void SetBlend(Entry& entry, const DrawState& state) {
         SDL_BlendMode mode = SDL_BLENDMODE_NONE;
         if (state.blend_enabled && !StandardMode(state.src_blend, state.dest_blend, mode)) {
@@ -212,6 +275,7 @@ private:
     SDL_Window* sdl_window_;
     SDL_Renderer* renderer_;
     SDL_Texture* back_buffer_;
+    bool software_ = false;
     int width_;
     int height_;
     int last_id_ = 0;
