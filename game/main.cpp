@@ -9,8 +9,12 @@
 #include "game/cast/small_enemy_kinds.h"
 #include "game/engine/application.h"
 #include "game/engine/system_settings.h"
+#include "game/scenes/character_select_scene.h"
 #include "game/scenes/game_scene.h"
 #include "game/scenes/logo_scene.h"
+#include "game/scenes/prologue_scene.h"
+#include "game/scenes/staff_roll_scene.h"
+#include "game/scenes/title_scene.h"
 #include "platform/win32.h"
 
 namespace {
@@ -59,6 +63,13 @@ void RegisterResources() {
 void RegisterScenes() {
     sorine::RegisterSceneFactory(SCENE_LOGO, []() -> std::unique_ptr<CScene> { return std::make_unique<CLogoScene>(); });
     sorine::RegisterSceneFactory(SCENE_GAME, []() -> std::unique_ptr<CScene> { return std::make_unique<CGameScene>(); });
+    sorine::RegisterSceneFactory(SCENE_TITLE, []() -> std::unique_ptr<CScene> { return std::make_unique<CTitleScene>(); });
+    sorine::RegisterSceneFactory(SCENE_CHARACTER_SELECT,
+                                 []() -> std::unique_ptr<CScene> { return std::make_unique<CCharacterSelectScene>(); });
+    sorine::RegisterSceneFactory(SCENE_PROLOGUE,
+                                 []() -> std::unique_ptr<CScene> { return std::make_unique<CPrologueScene>(); });
+    sorine::RegisterSceneFactory(SCENE_STAFF_ROLL,
+                                 []() -> std::unique_ptr<CScene> { return std::make_unique<CStaffRollScene>(); });
 }
 
 }  // namespace
