@@ -16,6 +16,7 @@
 #include "game/engine/system_settings.h"
 #include "game/play/stage_script.h"
 #include "game/scenes/character_select_scene.h"
+#include "game/scenes/ending.h"
 #include "game/scenes/game_scene.h"
 #include "game/scenes/logo_scene.h"
 #include "game/scenes/prologue_scene.h"
@@ -135,6 +136,9 @@ protected:
         const std::int32_t phase = scene->GetPhase();
         const bool tap = frame_ % 2 == 0;
         int key = tap ? 'Z' : 0;
+        if (id == SCENE_GAME && phase == GAME_PHASE_ENDING && game_->Ending().Phase() == CEnding::kPhaseHold) {
+            ending_page_ = game_->Ending().PageText();
+        }
         if (id == SCENE_STAFF_ROLL && phase == CTextPageScene::kPhaseHold) {
             staff_line_ = staff_roll_->LineText(0);
         }
@@ -191,6 +195,7 @@ protected:
     bool quit_at_title_ = false;
     bool idle_at_title_ = false;
     std::string staff_line_;
+    std::string ending_page_;
     std::unique_ptr<CLogoScene> logo_;
     std::unique_ptr<CTitleScene> title_;
     std::unique_ptr<CCharacterSelectScene> select_;
@@ -207,15 +212,18 @@ TEST_F(WholeRun, FromTheLogoToTheStaffRollAndBackThenAPracticeRun) {
     for (int i = 0; i < CSystemSettings::kStages; ++i) {
         EXPECT_TRUE(CSystemSettings::IsStageReached(i)) << i;
     }
-    EXPECT_EQ(staff_line_, "staff");  // the last entry
+    EXPECT_EQ(ending_page_, "ending\\Nof 0");  // her ending ran between stages 7 and 8
+    EXPECT_EQ(staff_line_, "staff");             // the last entry
     // Every stage reached: the stage select's last row practises the extra stage, straight
     // from the character select to the game, and its clear leads to the staff roll.
     main_row_ = CTitleScene::kStageSelectStart;
     stage_row_ = 8;
+    ending_page_.clear();
     EXPECT_EQ(Play(SCENE_LOGO), (std::vector<std::int32_t>{SCENE_LOGO, SCENE_TITLE, SCENE_CHARACTER_SELECT,
                                                             SCENE_GAME, SCENE_STAFF_ROLL, SCENE_LOGO}));
     EXPECT_TRUE(CSystemSettings::IsPracticeMode());
     EXPECT_EQ(CSystemSettings::GetStartStage(), 7);
+    EXPECT_EQ(ending_page_, "");  // the extra stage alone has no ending
     // Quit from the title, then save as the program does on its way out.
     quit_at_title_ = true;
     EXPECT_EQ(Play(), (std::vector<std::int32_t>{SCENE_LOGO, SCENE_TITLE, SCENE_QUIT}));
@@ -236,7 +244,8 @@ TEST_F(WholeRun, AMissingFileEndsTheProgramQuietlyInItsScene) {
     };
     for (const Case c : {Case{"logo.bmp", SCENE_LOGO}, Case{"option_menu.bmp", SCENE_TITLE},
                          Case{"kesistanding02.bmp", SCENE_CHARACTER_SELECT}, Case{"prologue.pak", SCENE_PROLOGUE},
-                         Case{"stage.pak", SCENE_GAME}, Case{"staff.pak", SCENE_STAFF_ROLL}}) {
+                         Case{"stage.pak", SCENE_GAME}, Case{"sorineedcg.bmp", SCENE_GAME},
+                         Case{"staff.pak", SCENE_STAFF_ROLL}}) {
         std::ifstream in(Folder() + "/" + c.file, std::ios::binary);
         const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
         RemoveFile(c.file);
