@@ -8,12 +8,13 @@
 #include "game/scenes/scene_phase.h"
 
 const std::array<float, 61> SLIDE_CURVE = {
-    175.0f,  174.0f,  172.835f, 171.505f, 170.01f, 168.35f, 166.525f, 164.535f, 162.38f, 160.06f, 157.575f,
-    154.925f, 152.11f, 149.13f, 145.985f, 142.675f, 139.2f,  135.56f,  131.755f, 127.785f, 123.65f, 119.35f,
-    114.885f, 110.255f, 105.46f, 100.5f,  95.375f,  90.085f, 84.63f,   79.01f,   73.225f, 67.66f,  62.315f,
-    57.19f,  52.285f, 47.6f,    43.135f, 38.89f,   34.865f, 31.06f,   27.475f,  24.11f,  20.965f, 18.04f,
-    15.335f, 12.85f,  10.585f,  8.54f,    6.715f,  5.11f,   3.725f,   2.56f,    1.615f,  0.89f,   0.385f,
-    0.1f,    0.035f,  0.19f,    0.565f,   1.16f,   0.0f};
+    175.0f,   174.0f,   172.835f, 171.505f, 170.01f,  168.35f,  166.525f, 164.535f, 162.38f,
+    160.06f,  157.575f, 154.925f, 152.11f,  149.13f,  145.985f, 142.675f, 139.2f,   135.56f,
+    131.755f, 127.785f, 123.65f,  119.35f,  114.885f, 110.255f, 105.46f,  100.5f,   95.375f,
+    90.085f,  84.63f,   79.01f,   73.225f,  67.66f,   62.315f,  57.19f,   52.285f,  47.6f,
+    43.135f,  38.89f,   34.865f,  31.06f,   27.475f,  24.11f,   20.965f,  18.04f,   15.335f,
+    12.85f,   10.585f,  8.54f,    6.715f,   5.11f,    3.725f,   2.56f,    1.615f,   0.89f,
+    0.385f,   0.1f,     0.035f,   0.19f,    0.565f,   1.16f,    0.0f};
 
 namespace {
 
@@ -26,11 +27,15 @@ constexpr float kSlideScale = 4.2857141f;
 constexpr DWORD kColourKey = 0xFF00FF00u;
 
 // Only a counter at its full 60 reaches the larger scale.
-float StandingScale(int counter) { return 1.0f + 0.5f * static_cast<float>(counter / kSlideFrames); }
+float StandingScale(int counter) {
+    return 1.0f + 0.5f * static_cast<float>(counter / kSlideFrames);
+}
 
-float Curve(int counter) { return SLIDE_CURVE[static_cast<std::size_t>(counter)] * kSlideScale; }
+float Curve(int counter) {
+    return SLIDE_CURVE[static_cast<std::size_t>(counter)] * kSlideScale;
+}
 
-}  // namespace
+} // namespace
 
 std::int32_t CCharacterSelectScene::Run() {
     switch (phase_) {
@@ -71,8 +76,8 @@ std::int32_t CCharacterSelectScene::Load() {
     left_arrow_ = keyed("lefticon.bmp");
     right_arrow_ = keyed("righticon.bmp");
     filter_ = CResourceCache::GetTexture(folder.Join("filter.bmp"), 0, false, true);
-    for (CSprite* picture : {background_, title_plate_, name_plates_[0], name_plates_[1], standing_[0], standing_[1],
-                             left_arrow_, right_arrow_, filter_}) {
+    for (CSprite* picture : {background_, title_plate_, name_plates_[0], name_plates_[1],
+                             standing_[0], standing_[1], left_arrow_, right_arrow_, filter_}) {
         if (picture == nullptr) {
             return PHASE_FAILED;
         }
@@ -88,9 +93,13 @@ std::int32_t CCharacterSelectScene::Load() {
     return kPhaseFadeIn;
 }
 
-bool CCharacterSelectScene::AnyPressed() { return input_ != nullptr && input_->AnyPressed(); }
+bool CCharacterSelectScene::AnyPressed() {
+    return input_ != nullptr && input_->AnyPressed();
+}
 
-bool CCharacterSelectScene::Pressed(int button) { return input_ != nullptr && input_->Pressed(button); }
+bool CCharacterSelectScene::Pressed(int button) {
+    return input_ != nullptr && input_->Pressed(button);
+}
 
 std::int32_t CCharacterSelectScene::FadeIn() {
     if (AnyPressed()) {
@@ -133,7 +142,7 @@ std::int32_t CCharacterSelectScene::Select() {
 }
 
 std::int32_t CCharacterSelectScene::Slide() {
-    AnyPressed();  // keys pressed during a slide are dropped
+    AnyPressed(); // keys pressed during a slide are dropped
     Draw();
     const std::size_t arriving = static_cast<std::size_t>(character_);
     for (std::size_t i = 0; i < slide_.size(); ++i) {
@@ -191,7 +200,8 @@ void CCharacterSelectScene::Draw() {
     }
 
     const RECT filter{0, 0, 256, 256};
-    filter_->DrawScaledCentered(289, 300, &filter, 5.0f, 5.0f, static_cast<DWORD>(filter_alpha_) << 24);
+    filter_->DrawScaledCentered(289, 300, &filter, 5.0f, 5.0f,
+                                static_cast<DWORD>(filter_alpha_) << 24);
     filter_->Flush();
 }
 

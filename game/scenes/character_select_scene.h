@@ -29,7 +29,9 @@ public:
 
     // Read-only views for tests and the whole-run driver.
     int Character() const { return character_; }
-    int SlideCounter(int character) const { return slide_[static_cast<std::size_t>(character & 1)]; }
+    int SlideCounter(int character) const {
+        return slide_[static_cast<std::size_t>(character & 1)];
+    }
     int FilterAlpha() const { return filter_alpha_; }
     int TileX() const { return tile_x_; }
     int TileY() const { return tile_y_; }

@@ -18,18 +18,26 @@ constexpr int kLetterSpacing = 0;
 constexpr int kFadeFrames = 90;
 constexpr int kDarkened = 128;
 
-int FadeAlpha(int counter) { return static_cast<int>(static_cast<float>(counter) * 2.8333333f); }
-int FilterAlpha(int counter) { return static_cast<int>(static_cast<float>(counter) * 1.4222223f); }
+int FadeAlpha(int counter) {
+    return static_cast<int>(static_cast<float>(counter) * 2.8333333f);
+}
+int FilterAlpha(int counter) {
+    return static_cast<int>(static_cast<float>(counter) * 1.4222223f);
+}
 
-}  // namespace
+} // namespace
 
 CEnding::CEnding() = default;
 
 CEnding::~CEnding() = default;
 
-void CEnding::FreeText() { std::string().swap(text_); }
+void CEnding::FreeText() {
+    std::string().swap(text_);
+}
 
-int CEnding::Step() const { return input_ != nullptr && input_->AnyHeld() ? 16 : 1; }
+int CEnding::Step() const {
+    return input_ != nullptr && input_->AnyHeld() ? 16 : 1;
+}
 
 std::int32_t CEnding::Run() {
     switch (phase_) {
@@ -86,7 +94,8 @@ std::int32_t CEnding::Run() {
         }
         break;
     case kPhaseLighten:
-        DrawFrame(255, static_cast<int>(static_cast<float>(kDarkened) - static_cast<float>(fade_) * 1.4222223f));
+        DrawFrame(255, static_cast<int>(static_cast<float>(kDarkened) -
+                                        static_cast<float>(fade_) * 1.4222223f));
         fade_ += Step();
         if (fade_ >= kFadeFrames) {
             fade_ = 0;
@@ -124,8 +133,8 @@ std::int32_t CEnding::Load() {
         return PHASE_FAILED;
     }
     input_ = CInputSystem::GetDevice(0);
-    picture_ = CResourceCache::GetTexture(folder.Join(character == 1 ? "kesiedcg.bmp" : "sorineedcg.bmp"), 0,
-                                          false, false);
+    picture_ = CResourceCache::GetTexture(
+        folder.Join(character == 1 ? "kesiedcg.bmp" : "sorineedcg.bmp"), 0, false, false);
     filter_ = CResourceCache::GetTexture(folder.Join("filter.bmp"), 0, false, true);
     if (picture_ == nullptr || filter_ == nullptr) {
         return PHASE_FAILED;
@@ -168,7 +177,8 @@ void CEnding::DrawFrame(int picture_alpha, int filter_alpha) {
     picture_->Draw(0, 0, &picture, static_cast<DWORD>(picture_alpha) << 24 | 0xFFFFFFu);
     picture_->Flush();
     const RECT filter{0, 0, 256, 256};
-    filter_->DrawScaledCentered(400, 300, &filter, 5.0f, 5.0f, static_cast<DWORD>(filter_alpha) << 24);
+    filter_->DrawScaledCentered(400, 300, &filter, 5.0f, 5.0f,
+                                static_cast<DWORD>(filter_alpha) << 24);
     filter_->Flush();
 }
 

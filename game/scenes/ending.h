@@ -49,7 +49,7 @@ private:
     void DrawText(int alpha);
     int Step() const;
 
-    CSprite* picture_ = nullptr;  // both belong to the resource cache
+    CSprite* picture_ = nullptr; // both belong to the resource cache
     CSprite* filter_ = nullptr;
     CInputDevice* input_ = nullptr;
     std::string text_;

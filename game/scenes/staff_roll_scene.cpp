@@ -2,6 +2,9 @@
 
 #include "game/scenes/text_pack.h"
 
-CStaffRollScene::CStaffRollScene() : CTextPageScene(SCENE_STAFF_ROLL, SCENE_LOGO, "staff.pak", 12) {}
+CStaffRollScene::CStaffRollScene()
+    : CTextPageScene(SCENE_STAFF_ROLL, SCENE_LOGO, "staff.pak", 12) {}
 
-std::int32_t CStaffRollScene::EntryId() const { return TextPack::kLastEntry; }
+std::int32_t CStaffRollScene::EntryId() const {
+    return TextPack::kLastEntry;
+}

@@ -22,7 +22,8 @@ bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes) {
         try {
             bytes.resize(size);
             DWORD read = 0;
-            ok = size == 0 || (ReadFile(file, bytes.data(), size, &read, nullptr) != FALSE && read == size);
+            ok = size == 0 ||
+                 (ReadFile(file, bytes.data(), size, &read, nullptr) != FALSE && read == size);
         } catch (const std::bad_alloc&) {
             ok = false;
         }
@@ -38,7 +39,8 @@ bool ReadU32(const Bytes& bytes, std::size_t& position, std::uint32_t& value) {
     }
     value = 0;
     for (int i = 0; i < 4; ++i) {
-        value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[position + i])) << (8 * i);
+        value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[position + i]))
+                 << (8 * i);
     }
     position += 4;
     return true;
@@ -58,7 +60,7 @@ std::size_t WholeCharacters(const char* bytes, std::size_t length) {
     return i;
 }
 
-}  // namespace
+} // namespace
 
 bool TextPack::ReadText(const std::string& path, std::int32_t id, std::string& text) {
     text.clear();
@@ -95,7 +97,8 @@ bool TextPack::ReadText(const std::string& path, std::int32_t id, std::string& t
     return true;
 }
 
-std::uint32_t TextPack::NextToken(const std::string& text, std::size_t& position, std::string& line) {
+std::uint32_t TextPack::NextToken(const std::string& text, std::size_t& position,
+                                  std::string& line) {
     for (;;) {
         std::uint32_t token = 0;
         if (!ReadU32(text, position, token)) {

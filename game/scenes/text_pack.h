@@ -26,5 +26,6 @@ public:
     // The next token from `position`, skipping unknown ones: TEXT_LINE (with `line` holding
     // its text, cut to 255 bytes and ending at its first zero), TEXT_PAGE or TEXT_END. A text
     // that runs out, also in the middle of a token or a line, reads as TEXT_END.
-    static std::uint32_t NextToken(const std::string& text, std::size_t& position, std::string& line);
+    static std::uint32_t NextToken(const std::string& text, std::size_t& position,
+                                   std::string& line);
 };

@@ -19,9 +19,10 @@ constexpr int kFadeFrames = 90;
 
 const std::string kNoText;
 
-}  // namespace
+} // namespace
 
-CTextPageScene::CTextPageScene(std::int32_t id, std::int32_t leave_to, const char* pack_name, int max_lines)
+CTextPageScene::CTextPageScene(std::int32_t id, std::int32_t leave_to, const char* pack_name,
+                               int max_lines)
     : CScene(id), leave_to_(leave_to), pack_name_(pack_name), max_lines_(max_lines) {}
 
 CTextPageScene::~CTextPageScene() = default;
@@ -35,7 +36,8 @@ void CTextPageScene::Release() {
 
 const std::string& CTextPageScene::LineText(int i) const {
     const auto index = static_cast<std::size_t>(i);
-    return index < lines_.size() && lines_[index].sprite != nullptr ? lines_[index].sprite->Text() : kNoText;
+    return index < lines_.size() && lines_[index].sprite != nullptr ? lines_[index].sprite->Text()
+                                                                    : kNoText;
 }
 
 std::int32_t CTextPageScene::Run() {
@@ -111,7 +113,8 @@ std::int32_t CTextPageScene::NextPage() {
         } else if (token == TEXT_PAGE) {
             fade_ = 0;
             for (int i = 0; i < n; ++i) {
-                lines_[static_cast<std::size_t>(i)].y = 300 - (n * kFontHeight) / 2 + kFontHeight * i;
+                lines_[static_cast<std::size_t>(i)].y =
+                    300 - (n * kFontHeight) / 2 + kFontHeight * i;
             }
             page_lines_ = n;
             hold_ = (n * 3 + 3) * 10;
@@ -158,4 +161,6 @@ void CTextPageScene::DrawLines(int alpha) {
     }
 }
 
-bool CTextPageScene::ButtonHeld() const { return input_ != nullptr && input_->AnyHeld(); }
+bool CTextPageScene::ButtonHeld() const {
+    return input_ != nullptr && input_->AnyHeld();
+}

@@ -38,11 +38,15 @@ int Wrap(int value, int rows) {
     return value >= rows ? 0 : value;
 }
 
-RECT Row(int row, int width) { return RECT{0, kRow * row, width, kRow * row + kRow}; }
+RECT Row(int row, int width) {
+    return RECT{0, kRow * row, width, kRow * row + kRow};
+}
 
-bool Pressed(CInputDevice* input, int button) { return input != nullptr && input->Pressed(button); }
+bool Pressed(CInputDevice* input, int button) {
+    return input != nullptr && input->Pressed(button);
+}
 
-}  // namespace
+} // namespace
 
 void CTitleScene::Release() {
     CResourceCache::ReleaseMusic(music_);
@@ -107,8 +111,9 @@ std::int32_t CTitleScene::Load() {
     decision_ = CResourceCache::LoadSoundEffect(folder.Join("decision.ogg"));
     cancel_ = CResourceCache::LoadSoundEffect(folder.Join("cancel.ogg"));
     cursor_ = CResourceCache::LoadSoundEffect(folder.Join("cursor.ogg"));
-    if (title_ == nullptr || main_menu_ == nullptr || level_menu_ == nullptr || stage_menu_ == nullptr ||
-        option_menu_ == nullptr || decision_ == nullptr || cancel_ == nullptr || cursor_ == nullptr) {
+    if (title_ == nullptr || main_menu_ == nullptr || level_menu_ == nullptr ||
+        stage_menu_ == nullptr || option_menu_ == nullptr || decision_ == nullptr ||
+        cancel_ == nullptr || cursor_ == nullptr) {
         return PHASE_FAILED;
     }
     main_cursor_ = 0;
@@ -157,7 +162,8 @@ void CTitleScene::DrawBackground() {
     title_->Flush();
     const float scale = 1.0f + static_cast<float>(p) * 0.000078125f;
     title_->blendMode = BLEND_ADD;
-    title_->DrawScaledCentered(400, 231, &kTitleSource, scale, scale, static_cast<DWORD>(p) << 24 | 0xFFFFFFu);
+    title_->DrawScaledCentered(400, 231, &kTitleSource, scale, scale,
+                               static_cast<DWORD>(p) << 24 | 0xFFFFFFu);
     title_->Flush();
     title_->blendMode = BLEND_ALPHA;
 }
@@ -304,7 +310,9 @@ void CTitleScene::DrawOptions() {
         const RECT label{0, kRow * i, 90, kRow * i + kRow};
         option_menu_->Draw(272, y, &label, i == sub_cursor_ ? kWhite : kGrey);
         if (i <= kVoiceRow) {
-            const int volume = i == kMusicRow ? music_volume_ : i == kEffectRow ? effect_volume_ : voice_volume_;
+            const int volume = i == kMusicRow    ? music_volume_
+                               : i == kEffectRow ? effect_volume_
+                                                 : voice_volume_;
             const RECT cell{0, 80, 16, 96};
             for (int k = 0; k < kMaxVolume; ++k) {
                 option_menu_->Draw(372 + 16 * k, y, &cell, kGrey);

@@ -69,7 +69,7 @@ private:
     static void PlaySound(CSoundEffect* sound);
 
     int main_cursor_ = 0;
-    CSprite* title_ = nullptr;  // the pictures, sounds and music belong to the resource cache
+    CSprite* title_ = nullptr; // the pictures, sounds and music belong to the resource cache
     CSprite* main_menu_ = nullptr;
     CSprite* level_menu_ = nullptr;
     CSprite* stage_menu_ = nullptr;

@@ -24,9 +24,11 @@ struct Picture {
 };
 
 constexpr Picture kPictures[] = {
-    {"char_slctbk.bmp", 272, 184},      {"char_slct_plate3.bmp", 360, 63},  {"char_slct_plate1.bmp", 276, 58},
-    {"char_slct_plate2.bmp", 276, 58},  {"sorinestanding.bmp", 444, 600},   {"kesistanding02.bmp", 540, 600},
-    {"lefticon.bmp", 100, 100},         {"righticon.bmp", 100, 100},        {"filter.bmp", 256, 256},
+    {"char_slctbk.bmp", 272, 184},     {"char_slct_plate3.bmp", 360, 63},
+    {"char_slct_plate1.bmp", 276, 58}, {"char_slct_plate2.bmp", 276, 58},
+    {"sorinestanding.bmp", 444, 600},  {"kesistanding02.bmp", 540, 600},
+    {"lefticon.bmp", 100, 100},        {"righticon.bmp", 100, 100},
+    {"filter.bmp", 256, 256},
 };
 
 class CharacterSelectScene : public FrontEndTest {
@@ -84,7 +86,7 @@ TEST_F(CharacterSelectScene, FadesInOverSixtyFramesOrAtAKey) {
         ClearDraws();
         Frame();
         if (frames == 1) {
-            EXPECT_EQ(scene_.FilterAlpha(), 250);  // trunc(255 - 4.25)
+            EXPECT_EQ(scene_.FilterAlpha(), 250); // trunc(255 - 4.25)
             EXPECT_EQ(Draws().back().vertices[0].colour, 250u << 24);
         }
         ++frames;
@@ -114,7 +116,7 @@ TEST_F(CharacterSelectScene, SlidesToTheOtherHeroineWrappingBothWays) {
         int leaving_frames = 0;
         while (scene_.GetPhase() == CCharacterSelectScene::kPhaseSlide && frames < 100) {
             ClearDraws();
-            Frame(frames == 3 ? Key::kShot : Key::kNone);  // ignored during the slide
+            Frame(frames == 3 ? Key::kShot : Key::kNone); // ignored during the slide
             // No name plate while a picture moves.
             EXPECT_TRUE(QuadsOf("char_slct_plate1.bmp").empty());
             EXPECT_TRUE(QuadsOf("char_slct_plate2.bmp").empty());
@@ -124,7 +126,7 @@ TEST_F(CharacterSelectScene, SlidesToTheOtherHeroineWrappingBothWays) {
             }
         }
         EXPECT_EQ(frames, 30);
-        EXPECT_EQ(leaving_frames, 14);  // it stands at its end from the fifteenth frame
+        EXPECT_EQ(leaving_frames, 14); // it stands at its end from the fifteenth frame
         EXPECT_EQ(scene_.GetPhase(), CCharacterSelectScene::kPhaseSelect);
         ClearDraws();
         Frame();
@@ -138,14 +140,16 @@ TEST_F(CharacterSelectScene, SlidesToTheOtherHeroineWrappingBothWays) {
 TEST_F(CharacterSelectScene, TheSlideFollowsTheCurve) {
     ToSelect();
     Frame(Key::kRight);
-    Frame();  // counters 60 drawn, then 58 and 56
+    Frame(); // counters 60 drawn, then 58 and 56
     ClearDraws();
     Frame();
     // Arriving heroine 1 at counter 58; leaving heroine 0 at counter 56.
     const float arriving = 1150.0f - SLIDE_CURVE[58] * 4.2857141f;
     const float leaving = 400.0f - SLIDE_CURVE[56] * 4.2857141f;
-    EXPECT_FLOAT_EQ(CentreOf("kesistanding02.bmp", 270.0f), static_cast<float>(static_cast<int>(arriving)));
-    EXPECT_FLOAT_EQ(CentreOf("sorinestanding.bmp", 222.0f), static_cast<float>(static_cast<int>(leaving)));
+    EXPECT_FLOAT_EQ(CentreOf("kesistanding02.bmp", 270.0f),
+                    static_cast<float>(static_cast<int>(arriving)));
+    EXPECT_FLOAT_EQ(CentreOf("sorinestanding.bmp", 222.0f),
+                    static_cast<float>(static_cast<int>(leaving)));
     EXPECT_FLOAT_EQ(SLIDE_CURVE[0] * 4.2857141f, 750.0f);
 }
 
@@ -156,8 +160,9 @@ TEST_F(CharacterSelectScene, ChoosingLeavesToThePrologueOrThePracticeGame) {
         std::int32_t next;
         int character;
     };
-    for (const Case c : {Case{false, Key::kShot, SCENE_PROLOGUE, 1}, Case{true, Key::kShot, SCENE_GAME, 1},
-                         Case{true, Key::kBomb, SCENE_TITLE, 0}}) {
+    for (const Case c :
+         {Case{false, Key::kShot, SCENE_PROLOGUE, 1}, Case{true, Key::kShot, SCENE_GAME, 1},
+          Case{true, Key::kBomb, SCENE_TITLE, 0}}) {
         CSystemSettings::SetCharacter(0);
         CSystemSettings::SetPracticeMode(c.practice);
         CSystemSettings::SetLevel(LEVEL_HELL);
@@ -195,7 +200,7 @@ TEST_F(CharacterSelectScene, TheBackgroundScrollsAndWraps) {
     for (int i = 0; i < 44; ++i) {
         Frame();
     }
-    EXPECT_EQ(scene_.TileX(), 0);  // 133 draws: -266 wraps
+    EXPECT_EQ(scene_.TileX(), 0); // 133 draws: -266 wraps
     ClearDraws();
     Frame();
     const auto tiles = QuadsOf("char_slctbk.bmp");
@@ -216,4 +221,4 @@ TEST_F(CharacterSelectScene, AMissingPictureEndsTheProgram) {
     }
 }
 
-}  // namespace
+} // namespace

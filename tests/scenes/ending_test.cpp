@@ -67,15 +67,29 @@ TEST_F(Ending, PhasesAtFullLengthAndSixteenTimesFasterWhileHeld) {
     WriteFiles();
     WriteTextPack("ending.pak", {PackText{0, {{"one line"}}}});
     ending_.Reset();
-    EXPECT_EQ(RunToEnd(Key::kNone),
-              (std::vector<PhaseRun>{{kLoad, 1}, {kPictureIn, 90}, {kDarken, 90}, {kNext, 1}, {kTextIn, 90},
-                                     {kHold, 61}, {kTextOut, 90}, {kNext, 1}, {kLighten, 90}, {kPictureOut, 90}}));
+    EXPECT_EQ(RunToEnd(Key::kNone), (std::vector<PhaseRun>{{kLoad, 1},
+                                                           {kPictureIn, 90},
+                                                           {kDarken, 90},
+                                                           {kNext, 1},
+                                                           {kTextIn, 90},
+                                                           {kHold, 61},
+                                                           {kTextOut, 90},
+                                                           {kNext, 1},
+                                                           {kLighten, 90},
+                                                           {kPictureOut, 90}}));
     EXPECT_EQ(Frame(), 0);
     EXPECT_EQ(Frame(), 0);
     ending_.Reset();
-    EXPECT_EQ(RunToEnd(Key::kShot),
-              (std::vector<PhaseRun>{{kLoad, 1}, {kPictureIn, 6}, {kDarken, 6}, {kNext, 1}, {kTextIn, 6},
-                                     {kHold, 4}, {kTextOut, 6}, {kNext, 1}, {kLighten, 6}, {kPictureOut, 6}}));
+    EXPECT_EQ(RunToEnd(Key::kShot), (std::vector<PhaseRun>{{kLoad, 1},
+                                                           {kPictureIn, 6},
+                                                           {kDarken, 6},
+                                                           {kNext, 1},
+                                                           {kTextIn, 6},
+                                                           {kHold, 4},
+                                                           {kTextOut, 6},
+                                                           {kNext, 1},
+                                                           {kLighten, 6},
+                                                           {kPictureOut, 6}}));
     EXPECT_EQ(Frame(), 0);
 }
 
@@ -100,11 +114,11 @@ TEST_F(Ending, ThePictureStaysDarkenedUnderTheText) {
         }
         if (phase == kHold) {
             EXPECT_EQ(FrameAlphas(), std::make_pair(DWORD{255}, DWORD{128}));
-            EXPECT_EQ(Draws().back().vertices[0].colour, 0xFFFFFFFFu);  // the text, opaque
+            EXPECT_EQ(Draws().back().vertices[0].colour, 0xFFFFFFFFu); // the text, opaque
         }
     }
     const std::vector<std::pair<std::int32_t, DWORD>> expected = {
-        {kPictureIn, 0}, {kDarken, 255}, {kNext, 255}, {kTextIn, 255}, {kHold, 255},
+        {kPictureIn, 0}, {kDarken, 255}, {kNext, 255},    {kTextIn, 255},    {kHold, 255},
         {kTextOut, 255}, {kNext, 255},   {kLighten, 255}, {kPictureOut, 255}};
     ASSERT_EQ(firsts.size(), expected.size());
     for (std::size_t i = 0; i < firsts.size(); ++i) {
@@ -114,7 +128,8 @@ TEST_F(Ending, ThePictureStaysDarkenedUnderTheText) {
         const bool darkened = firsts[i].phase != kPictureIn && firsts[i].phase != kDarken &&
                               firsts[i].phase != kPictureOut;
         EXPECT_EQ(firsts[i].filter, darkened ? 128u : 0u) << i;
-        const bool text = firsts[i].phase == kTextIn || firsts[i].phase == kHold || firsts[i].phase == kTextOut;
+        const bool text =
+            firsts[i].phase == kTextIn || firsts[i].phase == kHold || firsts[i].phase == kTextOut;
         EXPECT_EQ(firsts[i].draws, text ? 3u : 2u) << i;
     }
 }
@@ -150,7 +165,8 @@ TEST_F(Ending, APageWithManyLinesKeepsOnlyWhatFitsTheSprite) {
     while (ending_.Phase() != kTextIn) {
         Frame(Key::kShot);
     }
-    EXPECT_EQ(ending_.PageText().size(), CEnding::kMaxPageLines * 255u + (CEnding::kMaxPageLines - 1) * 2u);
+    EXPECT_EQ(ending_.PageText().size(),
+              CEnding::kMaxPageLines * 255u + (CEnding::kMaxPageLines - 1) * 2u);
     EXPECT_EQ(ending_.HoldCounter(), (CEnding::kMaxPageLines * 3 + 3) * 10);
 }
 
@@ -167,8 +183,12 @@ TEST_F(Ending, MissingFilesFailAndAMissingEntryGoesOnAsAtTheEnd) {
     WriteFiles();
     WriteTextPack("ending.pak", {PackText{1, {{"not hers"}}}});
     ending_.Reset();
-    EXPECT_EQ(RunToEnd(Key::kShot), (std::vector<PhaseRun>{{kLoad, 1}, {kPictureIn, 6}, {kDarken, 6}, {kNext, 1},
-                                                           {kLighten, 6}, {kPictureOut, 6}}));
+    EXPECT_EQ(RunToEnd(Key::kShot), (std::vector<PhaseRun>{{kLoad, 1},
+                                                           {kPictureIn, 6},
+                                                           {kDarken, 6},
+                                                           {kNext, 1},
+                                                           {kLighten, 6},
+                                                           {kPictureOut, 6}}));
 }
 
-}  // namespace
+} // namespace

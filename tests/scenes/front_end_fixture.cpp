@@ -78,7 +78,8 @@ void FrontEndTest::TearDown() {
     RestartBootLog();
 }
 
-void FrontEndTest::WritePicture(const std::string& name, int width, int height, std::uint32_t argb) const {
+void FrontEndTest::WritePicture(const std::string& name, int width, int height,
+                                std::uint32_t argb) const {
     const std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, argb);
     folder_.Write(name, MakeBmp(width, height, 24, pixels));
 }
@@ -88,26 +89,36 @@ void FrontEndTest::WriteSound(const std::string& name) const {
     settings.channels = 1;
     settings.sample_rate = 22050;
     std::filesystem::create_directories(std::filesystem::path(folder_ / name).parent_path());
-    ASSERT_TRUE(tools::WriteOggFile(folder_ / name, tools::SineTone(440.0, 0.05, settings), settings)) << name;
+    ASSERT_TRUE(
+        tools::WriteOggFile(folder_ / name, tools::SineTone(440.0, 0.05, settings), settings))
+        << name;
 }
 
-void FrontEndTest::WriteTextPack(const std::string& name, const std::vector<PackText>& texts) const {
+void FrontEndTest::WriteTextPack(const std::string& name,
+                                 const std::vector<PackText>& texts) const {
     folder_.Write(name, EncodePack(texts));
 }
 
-void FrontEndTest::WriteBytes(const std::string& name, const std::string& bytes) const { folder_.Write(name, bytes); }
+void FrontEndTest::WriteBytes(const std::string& name, const std::string& bytes) const {
+    folder_.Write(name, bytes);
+}
 
-bool FrontEndTest::Exists(const std::string& name) const { return std::filesystem::exists(folder_ / name); }
+bool FrontEndTest::Exists(const std::string& name) const {
+    return std::filesystem::exists(folder_ / name);
+}
 
-void FrontEndTest::Remove(const std::string& name) const { std::filesystem::remove(folder_ / name); }
+void FrontEndTest::Remove(const std::string& name) const {
+    std::filesystem::remove(folder_ / name);
+}
 
 void FrontEndTest::Hold(Key key) {
     struct Binding {
         Key key;
         int code;
     };
-    constexpr Binding kBindings[] = {{Key::kUp, VK_UP},       {Key::kDown, VK_DOWN}, {Key::kLeft, VK_LEFT},
-                                     {Key::kRight, VK_RIGHT}, {Key::kShot, 'Z'},     {Key::kBomb, 'X'}};
+    constexpr Binding kBindings[] = {{Key::kUp, VK_UP},     {Key::kDown, VK_DOWN},
+                                     {Key::kLeft, VK_LEFT}, {Key::kRight, VK_RIGHT},
+                                     {Key::kShot, 'Z'},     {Key::kBomb, 'X'}};
     for (const Binding& b : kBindings) {
         sorine::testing::SetKeyDown(b.code, b.key == key);
     }
@@ -122,6 +133,8 @@ const std::vector<sorine::testing::RecordedDraw>& FrontEndTest::Draws() {
     return sorine::testing::GetVideoRecord().draws;
 }
 
-void FrontEndTest::ClearDraws() { sorine::testing::ClearVideoRecord(); }
+void FrontEndTest::ClearDraws() {
+    sorine::testing::ClearVideoRecord();
+}
 
-}  // namespace sorine::test
+} // namespace sorine::test

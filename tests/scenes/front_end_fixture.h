@@ -33,7 +33,8 @@ protected:
     void TearDown() override;
 
     // A plain picture of one colour.
-    void WritePicture(const std::string& name, int width, int height, std::uint32_t argb = 0xFF406080u) const;
+    void WritePicture(const std::string& name, int width, int height,
+                      std::uint32_t argb = 0xFF406080u) const;
     void WriteSound(const std::string& name) const;
     void WriteTextPack(const std::string& name, const std::vector<PackText>& texts) const;
     void WriteBytes(const std::string& name, const std::string& bytes) const;
@@ -59,4 +60,4 @@ private:
 std::string EncodePack(const std::vector<PackText>& texts);
 void PutU32(std::string& out, std::uint32_t value);
 
-}  // namespace sorine::test
+} // namespace sorine::test

@@ -51,7 +51,7 @@ constexpr std::int32_t kHold = CTextPageScene::kPhaseHold;
 constexpr std::int32_t kOut = CTextPageScene::kPhaseFadeOut;
 
 TEST_F(PrologueScene, LaysOutAPageAndTimesItsFades) {
-    const std::string nineteen(19, 'a');  // with its zero, 20 bytes
+    const std::string nineteen(19, 'a'); // with its zero, 20 bytes
     WriteTextPack("prologue.pak", {PackText{0, {{nineteen, "bb", "cccc"}}}});
     Frame();
     Frame();
@@ -66,7 +66,8 @@ TEST_F(PrologueScene, LaysOutAPageAndTimesItsFades) {
     EXPECT_EQ(scene_.HoldCounter(), 120);
     scene_.SetPhase(kLoad);
     const std::vector<PhaseRun> runs = RunToEnd(Key::kNone);
-    EXPECT_EQ(runs, (std::vector<PhaseRun>{{kLoad, 1}, {kNext, 1}, {kIn, 90}, {kHold, 121}, {kOut, 90}, {kNext, 1}}));
+    EXPECT_EQ(runs, (std::vector<PhaseRun>{
+                        {kLoad, 1}, {kNext, 1}, {kIn, 90}, {kHold, 121}, {kOut, 90}, {kNext, 1}}));
     EXPECT_EQ(Frame(), SCENE_GAME);
     EXPECT_TRUE(CSystemSettings::IsStageReached(0));
 }
@@ -75,8 +76,16 @@ TEST_F(PrologueScene, AHeldButtonRunsTheFirstPrologueFasterAndLaterOnesAreSkippe
     WriteTextPack("prologue.pak", {PackText{0, {{"a", "b", "c"}, {"d"}}}});
     ASSERT_FALSE(CSystemSettings::IsStageReached(0));
     std::vector<PhaseRun> runs = RunToEnd(Key::kShot);
-    EXPECT_EQ(runs, (std::vector<PhaseRun>{{kLoad, 1}, {kNext, 1}, {kIn, 6}, {kHold, 8}, {kOut, 6}, {kNext, 1},
-                                           {kIn, 6}, {kHold, 4}, {kOut, 6}, {kNext, 1}}));
+    EXPECT_EQ(runs, (std::vector<PhaseRun>{{kLoad, 1},
+                                           {kNext, 1},
+                                           {kIn, 6},
+                                           {kHold, 8},
+                                           {kOut, 6},
+                                           {kNext, 1},
+                                           {kIn, 6},
+                                           {kHold, 4},
+                                           {kOut, 6},
+                                           {kNext, 1}}));
     ASSERT_TRUE(CSystemSettings::IsStageReached(0));
     // Seen once to its end: the next prologue stops at the first frame a button is held.
     scene_.SetPhase(kLoad);
@@ -88,8 +97,8 @@ TEST_F(PrologueScene, AHeldButtonRunsTheFirstPrologueFasterAndLaterOnesAreSkippe
 }
 
 TEST_F(PrologueScene, ShowsTheChosenHeroinesTextAndNoMoreLinesThanItsSprites) {
-    WriteTextPack("prologue.pak",
-                  {PackText{0, {{"zero"}}}, PackText{1, {{"l1", "l2", "l3", "l4", "l5", "l6"}, {"next"}}}});
+    WriteTextPack("prologue.pak", {PackText{0, {{"zero"}}},
+                                   PackText{1, {{"l1", "l2", "l3", "l4", "l5", "l6"}, {"next"}}}});
     CSystemSettings::SetCharacter(1);
     Frame();
     Frame();
@@ -106,7 +115,7 @@ TEST_F(PrologueScene, ShowsTheChosenHeroinesTextAndNoMoreLinesThanItsSprites) {
     EXPECT_EQ(Draws()[0].vertices[0].colour, 0x00FFFFFFu);
     ClearDraws();
     Frame();
-    EXPECT_EQ(Draws()[3].vertices[0].colour, 0x02FFFFFFu);  // trunc(1 x 2.8333333)
+    EXPECT_EQ(Draws()[3].vertices[0].colour, 0x02FFFFFFu); // trunc(1 x 2.8333333)
 }
 
 TEST_F(PrologueScene, AMissingOrDamagedPackEndsTheProgram) {
@@ -126,7 +135,7 @@ TEST_F(PrologueScene, AMissingOrDamagedPackEndsTheProgram) {
 TEST_F(PrologueScene, ATextWithoutEntryOrEndEndsAsAtItsEnd) {
     for (const std::uint32_t id : {1u, 0u}) {
         std::string pack = sorine::test::EncodePack({PackText{id, {{"only"}}}});
-        pack.resize(pack.size() - 4);  // no end token
+        pack.resize(pack.size() - 4); // no end token
         std::string fixed = pack.substr(0, 4);
         sorine::test::PutU32(fixed, static_cast<std::uint32_t>(pack.size() - 8));
         fixed += pack.substr(8);
@@ -137,4 +146,4 @@ TEST_F(PrologueScene, ATextWithoutEntryOrEndEndsAsAtItsEnd) {
     }
 }
 
-}  // namespace
+} // namespace

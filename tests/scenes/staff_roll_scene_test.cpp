@@ -53,4 +53,4 @@ TEST_F(StaffRollScene, AMissingPackEndsTheProgram) {
     EXPECT_EQ(Frame(), SCENE_QUIT);
 }
 
-}  // namespace
+} // namespace

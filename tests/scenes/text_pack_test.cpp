@@ -28,9 +28,13 @@ std::string Count(std::uint32_t n) {
     return out;
 }
 
-std::string Token(std::uint32_t token) { return Count(token); }
+std::string Token(std::uint32_t token) {
+    return Count(token);
+}
 
-std::string LineToken(std::uint32_t length, const std::string& bytes) { return Token(TEXT_LINE) + Count(length) + bytes; }
+std::string LineToken(std::uint32_t length, const std::string& bytes) {
+    return Token(TEXT_LINE) + Count(length) + bytes;
+}
 
 struct Tokens {
     std::vector<std::string> lines;
@@ -57,13 +61,15 @@ Tokens ReadAll(const std::string& text) {
 
 TEST(TextPack, ReadsTheEntryOfTheIdOrTheLastOne) {
     TempFolder folder;
-    folder.Write("t.pak", EncodePack({PackText{0, {{"zero"}}}, PackText{1, {{"one"}}}, PackText{0, {{"again"}}}}));
+    folder.Write("t.pak", EncodePack({PackText{0, {{"zero"}}}, PackText{1, {{"one"}}},
+                                      PackText{0, {{"again"}}}}));
     const std::string path = folder / "t.pak";
     struct Case {
         std::int32_t id;
         const char* line;
     };
-    for (const Case c : {Case{1, "one"}, Case{0, "again"}, Case{TextPack::kLastEntry, "again"}, Case{5, nullptr}}) {
+    for (const Case c : {Case{1, "one"}, Case{0, "again"}, Case{TextPack::kLastEntry, "again"},
+                         Case{5, nullptr}}) {
         std::string text;
         ASSERT_TRUE(TextPack::ReadText(path, c.id, text)) << c.id;
         const Tokens tokens = ReadAll(text);
@@ -118,19 +124,34 @@ TEST(TextPack, TokensNeverReadOutsideTheText) {
         std::vector<std::uint32_t> tokens;
     };
     const std::vector<Case> cases = {
-        {"unknown tokens are skipped", Token(7) + Token(0x80000009u) + Token(TEXT_PAGE) + Token(TEXT_END), {},
+        {"unknown tokens are skipped",
+         Token(7) + Token(0x80000009u) + Token(TEXT_PAGE) + Token(TEXT_END),
+         {},
          {TEXT_PAGE, TEXT_END}},
-        {"a long line is cut to 255 bytes", LineToken(301, long_line + '\0') + Token(TEXT_END),
-         {std::string(255, 'a')}, {TEXT_LINE, TEXT_END}},
-        {"a line without its zero", LineToken(3, "abc") + Token(TEXT_PAGE), {"abc"}, {TEXT_LINE, TEXT_PAGE, TEXT_END}},
-        {"a line ends at its first zero", LineToken(6, std::string("ab\0cd\0", 6)), {"ab"}, {TEXT_LINE, TEXT_END}},
+        {"a long line is cut to 255 bytes",
+         LineToken(301, long_line + '\0') + Token(TEXT_END),
+         {std::string(255, 'a')},
+         {TEXT_LINE, TEXT_END}},
+        {"a line without its zero",
+         LineToken(3, "abc") + Token(TEXT_PAGE),
+         {"abc"},
+         {TEXT_LINE, TEXT_PAGE, TEXT_END}},
+        {"a line ends at its first zero",
+         LineToken(6, std::string("ab\0cd\0", 6)),
+         {"ab"},
+         {TEXT_LINE, TEXT_END}},
         {"a line longer than the text", LineToken(50, "abc"), {}, {TEXT_END}},
         {"a line length cut off", Token(TEXT_LINE) + std::string("\x05\x00", 2), {}, {TEXT_END}},
-        {"a token cut off", Token(TEXT_PAGE) + std::string("\x01\x00\x00", 3), {}, {TEXT_PAGE, TEXT_END}},
+        {"a token cut off",
+         Token(TEXT_PAGE) + std::string("\x01\x00\x00", 3),
+         {},
+         {TEXT_PAGE, TEXT_END}},
         {"no end token", LineToken(2, std::string("x\0", 2)), {"x"}, {TEXT_LINE, TEXT_END}},
         // The cut falls inside a two-byte character: the lone lead byte goes too.
-        {"a cut two-byte character", LineToken(300, std::string(254, 'a') + "\x82\xA0" + std::string(44, 'b')),
-         {std::string(254, 'a')}, {TEXT_LINE, TEXT_END}},
+        {"a cut two-byte character",
+         LineToken(300, std::string(254, 'a') + "\x82\xA0" + std::string(44, 'b')),
+         {std::string(254, 'a')},
+         {TEXT_LINE, TEXT_END}},
     };
     for (const Case& c : cases) {
         const Tokens tokens = ReadAll(c.text);
@@ -139,4 +160,4 @@ TEST(TextPack, TokensNeverReadOutsideTheText) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -17,8 +17,8 @@ namespace {
 using sorine::test::FrontEndTest;
 using sorine::test::Key;
 
-constexpr const char* kPictures[] = {"title.bmp", "title_main_menu.bmp", "lvl_slct_menu.bmp", "stg_slct_menu.bmp",
-                                     "option_menu.bmp"};
+constexpr const char* kPictures[] = {"title.bmp", "title_main_menu.bmp", "lvl_slct_menu.bmp",
+                                     "stg_slct_menu.bmp", "option_menu.bmp"};
 constexpr const char* kSounds[] = {"decision.ogg", "cancel.ogg", "cursor.ogg"};
 
 class TitleScene : public FrontEndTest {
@@ -85,7 +85,7 @@ TEST_F(TitleScene, TenIdleSecondsInTheMainMenuStartTheControlDemo) {
     for (int i = 0; i < 599; ++i) {
         Frame();
     }
-    Press(Key::kDown);  // a move starts the count again
+    Press(Key::kDown); // a move starts the count again
     EXPECT_EQ(scene_.MainCursor(), CTitleScene::kStageSelectStart);
     int frames = 0;
     while (scene_.GetPhase() == TITLE_PHASE_MAIN_MENU && frames < 1000) {
@@ -144,7 +144,7 @@ TEST_F(TitleScene, StartFixesTheLevelAndANormalRun) {
     for (int i = 0; i < 4; ++i) {
         Press(Key::kDown);
     }
-    EXPECT_EQ(scene_.SubCursor(), LEVEL_VERY_EASY);  // wrapped past Nightmare
+    EXPECT_EQ(scene_.SubCursor(), LEVEL_VERY_EASY); // wrapped past Nightmare
     Press(Key::kUp);
     EXPECT_EQ(scene_.SubCursor(), LEVEL_NIGHTMARE);
     Frame(Key::kShot);
@@ -154,17 +154,17 @@ TEST_F(TitleScene, StartFixesTheLevelAndANormalRun) {
     EXPECT_EQ(CSystemSettings::GetStartStage(), 0);
     int frames = 0;
     EXPECT_EQ(Leave(&frames), SCENE_CHARACTER_SELECT);
-    EXPECT_EQ(frames, 32);  // a visible fade from full brightness
+    EXPECT_EQ(frames, 32); // a visible fade from full brightness
 }
 
 TEST_F(TitleScene, StageSelectRowsGiveTheStartStageAndPracticeFlag) {
     struct Case {
-        int reached;  // flags 0..reached-1 set
+        int reached; // flags 0..reached-1 set
         int downs;
         int start_stage;
         bool practice;
     };
-    const Case cases[] = {{3, 0, 0, false}, {3, 1, 0, true}, {3, 2, 1, true}, {3, 3, 0, false},
+    const Case cases[] = {{3, 0, 0, false}, {3, 1, 0, true},  {3, 2, 1, true}, {3, 3, 0, false},
                           {9, 8, 7, true},  {9, -1, 7, true}, {2, 1, 0, true}};
     for (const Case& c : cases) {
         CSystemSettings::Reset();
@@ -224,7 +224,7 @@ TEST_F(TitleScene, OptionsAreDroppedOnCancelAndSavedOnConfirm) {
     Press(Key::kLeft);
     Press(Key::kLeft);
     Press(Key::kLeft);
-    EXPECT_EQ(scene_.MusicVolume(), 0);  // clamped
+    EXPECT_EQ(scene_.MusicVolume(), 0); // clamped
     Press(Key::kBomb);
     EXPECT_EQ(scene_.GetPhase(), TITLE_PHASE_MAIN_MENU);
     EXPECT_FALSE(Exists("syscfg.dat"));
@@ -232,8 +232,8 @@ TEST_F(TitleScene, OptionsAreDroppedOnCancelAndSavedOnConfirm) {
 
     Press(Key::kShot);
     ASSERT_EQ(scene_.GetPhase(), TITLE_PHASE_OPTIONS);
-    EXPECT_EQ(scene_.MusicVolume(), 2);  // read again
-    Press(Key::kUp);                       // wraps to continues
+    EXPECT_EQ(scene_.MusicVolume(), 2); // read again
+    Press(Key::kUp);                    // wraps to continues
     for (int i = 0; i < 9; ++i) {
         Press(Key::kRight);
     }
@@ -248,7 +248,7 @@ TEST_F(TitleScene, OptionsAreDroppedOnCancelAndSavedOnConfirm) {
     Press(Key::kLeft);
     Press(Key::kDown);
     Press(Key::kDown);
-    Press(Key::kDown);  // back to music
+    Press(Key::kDown); // back to music
     Press(Key::kRight);
     ClearDraws();
     Frame(Key::kShot);
@@ -278,7 +278,7 @@ TEST_F(TitleScene, TheOptionMenuShowsTheValues) {
     // Per volume row: label, ten grey cells, then v white ones; the marker row two cells; the
     // continues row ten digits; the footer.
     ASSERT_EQ(quads.size(), (1u + 10 + 2) + (1 + 10 + 10) + (1 + 10 + 10) + (1 + 2) + (1 + 10) + 1);
-    EXPECT_EQ(quads[0].colour, 0xFFFFFFFFu);  // the music label, under the cursor
+    EXPECT_EQ(quads[0].colour, 0xFFFFFFFFu); // the music label, under the cursor
     EXPECT_EQ(quads[13].colour, 0xFF808080u);
     const auto& four = quads[quads.size() - 1 - 10 + 4];
     EXPECT_EQ(four.x, 372.0f + 64.0f);
@@ -302,4 +302,4 @@ TEST_F(TitleScene, AMissingPictureOrSoundEndsTheProgram) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -62,7 +62,9 @@ constexpr std::array<Picture, 17> kFrontPictures = {{
     {"kesiedcg.bmp", 800, 600},
 }};
 
-std::vector<std::uint8_t> Bytes(const std::string& s) { return std::vector<std::uint8_t>(s.begin(), s.end()); }
+std::vector<std::uint8_t> Bytes(const std::string& s) {
+    return std::vector<std::uint8_t>(s.begin(), s.end());
+}
 
 class WholeRun : public sorine::test::SceneTest {
 protected:
@@ -80,10 +82,13 @@ protected:
         for (const char* sound : {"decision.ogg", "cancel.ogg", "cursor.ogg"}) {
             WriteFile(sound, ReadSound("shoot001.ogg"));
         }
-        WriteFile("prologue.pak", Bytes(sorine::test::EncodePack(
-                                      {PackText{0, {{"prologue of 0"}, {"page two"}}}, PackText{1, {{"of 1"}}}})));
-        WriteFile("ending.pak", Bytes(sorine::test::EncodePack({PackText{0, {{"ending", "of 0"}}}})));
-        WriteFile("staff.pak", Bytes(sorine::test::EncodePack({PackText{0, {{"old roll"}}}, PackText{0, {{"staff"}}}})));
+        WriteFile("prologue.pak",
+                  Bytes(sorine::test::EncodePack(
+                      {PackText{0, {{"prologue of 0"}, {"page two"}}}, PackText{1, {{"of 1"}}}})));
+        WriteFile("ending.pak",
+                  Bytes(sorine::test::EncodePack({PackText{0, {{"ending", "of 0"}}}})));
+        WriteFile("staff.pak", Bytes(sorine::test::EncodePack(
+                                   {PackText{0, {{"old roll"}}}, PackText{0, {{"staff"}}}})));
         WriteStages();
         RemoveFile("syscfg.dat");
         logo_ = std::make_unique<CLogoScene>();
@@ -118,11 +123,14 @@ protected:
         std::vector<NamedScript> scripts;
         std::vector<StageEntrySource> entries;
         for (const char* key : STAGE_KEYS) {
-            scripts.push_back({std::string(key) + "_talk", ScriptBuilder().Text(key).Op('C').Bytes()});
+            scripts.push_back(
+                {std::string(key) + "_talk", ScriptBuilder().Text(key).Op('C').Bytes()});
             StageEntrySource entry{key, {}};
-            entry.events.push_back({STAGE_CAT_LAYER, {Num(0), Txt("tile.bmp"), Num(1), Num(0), Num(1), Num(16),
-                                                      Num(16), Num(1)}});
-            entry.events.push_back({STAGE_CAT_TRIGGER, {Num(2), Num(0), Num(0), Txt(std::string(key) + "_talk")}});
+            entry.events.push_back(
+                {STAGE_CAT_LAYER,
+                 {Num(0), Txt("tile.bmp"), Num(1), Num(0), Num(1), Num(16), Num(16), Num(1)}});
+            entry.events.push_back(
+                {STAGE_CAT_TRIGGER, {Num(2), Num(0), Num(0), Txt(std::string(key) + "_talk")}});
             entries.push_back(entry);
         }
         WriteFile("senario.pak", sorine::test::SenarioPak(scripts));
@@ -136,7 +144,8 @@ protected:
         const std::int32_t phase = scene->GetPhase();
         const bool tap = frame_ % 2 == 0;
         int key = tap ? 'Z' : 0;
-        if (id == SCENE_GAME && phase == GAME_PHASE_ENDING && game_->Ending().Phase() == CEnding::kPhaseHold) {
+        if (id == SCENE_GAME && phase == GAME_PHASE_ENDING &&
+            game_->Ending().Phase() == CEnding::kPhaseHold) {
             ending_page_ = game_->Ending().PageText();
         }
         if (id == SCENE_STAFF_ROLL && phase == CTextPageScene::kPhaseHold) {
@@ -144,9 +153,11 @@ protected:
         }
         if (id == SCENE_TITLE && phase == TITLE_PHASE_MAIN_MENU && idle_at_title_) {
             key = 0;
-        } else if (id == SCENE_TITLE && phase == TITLE_PHASE_MAIN_MENU && title_->MainCursor() != main_row_) {
+        } else if (id == SCENE_TITLE && phase == TITLE_PHASE_MAIN_MENU &&
+                   title_->MainCursor() != main_row_) {
             key = tap ? VK_DOWN : 0;
-        } else if (id == SCENE_TITLE && phase == TITLE_PHASE_STAGE_SELECT && title_->SubCursor() != stage_row_) {
+        } else if (id == SCENE_TITLE && phase == TITLE_PHASE_STAGE_SELECT &&
+                   title_->SubCursor() != stage_row_) {
             key = tap ? VK_UP : 0;
         } else if (id == SCENE_TITLE && phase == TITLE_PHASE_MAIN_MENU && quit_at_title_) {
             key = tap ? 'X' : 0;
@@ -205,25 +216,26 @@ protected:
 };
 
 TEST_F(WholeRun, FromTheLogoToTheStaffRollAndBackThenAPracticeRun) {
-    EXPECT_EQ(Play(SCENE_LOGO), (std::vector<std::int32_t>{SCENE_LOGO, SCENE_TITLE, SCENE_CHARACTER_SELECT,
-                                                            SCENE_PROLOGUE, SCENE_GAME, SCENE_STAFF_ROLL,
-                                                            SCENE_LOGO}));
+    EXPECT_EQ(Play(SCENE_LOGO), (std::vector<std::int32_t>{
+                                    SCENE_LOGO, SCENE_TITLE, SCENE_CHARACTER_SELECT, SCENE_PROLOGUE,
+                                    SCENE_GAME, SCENE_STAFF_ROLL, SCENE_LOGO}));
     EXPECT_EQ(game_->StageIndex(), 8);
     for (int i = 0; i < CSystemSettings::kStages; ++i) {
         EXPECT_TRUE(CSystemSettings::IsStageReached(i)) << i;
     }
-    EXPECT_EQ(ending_page_, "ending\\Nof 0");  // her ending ran between stages 7 and 8
-    EXPECT_EQ(staff_line_, "staff");             // the last entry
+    EXPECT_EQ(ending_page_, "ending\\Nof 0"); // her ending ran between stages 7 and 8
+    EXPECT_EQ(staff_line_, "staff");          // the last entry
     // Every stage reached: the stage select's last row practises the extra stage, straight
     // from the character select to the game, and its clear leads to the staff roll.
     main_row_ = CTitleScene::kStageSelectStart;
     stage_row_ = 8;
     ending_page_.clear();
-    EXPECT_EQ(Play(SCENE_LOGO), (std::vector<std::int32_t>{SCENE_LOGO, SCENE_TITLE, SCENE_CHARACTER_SELECT,
-                                                            SCENE_GAME, SCENE_STAFF_ROLL, SCENE_LOGO}));
+    EXPECT_EQ(Play(SCENE_LOGO),
+              (std::vector<std::int32_t>{SCENE_LOGO, SCENE_TITLE, SCENE_CHARACTER_SELECT,
+                                         SCENE_GAME, SCENE_STAFF_ROLL, SCENE_LOGO}));
     EXPECT_TRUE(CSystemSettings::IsPracticeMode());
     EXPECT_EQ(CSystemSettings::GetStartStage(), 7);
-    EXPECT_EQ(ending_page_, "");  // the extra stage alone has no ending
+    EXPECT_EQ(ending_page_, ""); // the extra stage alone has no ending
     // Quit from the title, then save as the program does on its way out.
     quit_at_title_ = true;
     EXPECT_EQ(Play(), (std::vector<std::int32_t>{SCENE_LOGO, SCENE_TITLE, SCENE_QUIT}));
@@ -243,9 +255,9 @@ TEST_F(WholeRun, AMissingFileEndsTheProgramQuietlyInItsScene) {
         std::int32_t last_scene;
     };
     for (const Case c : {Case{"logo.bmp", SCENE_LOGO}, Case{"option_menu.bmp", SCENE_TITLE},
-                         Case{"kesistanding02.bmp", SCENE_CHARACTER_SELECT}, Case{"prologue.pak", SCENE_PROLOGUE},
-                         Case{"stage.pak", SCENE_GAME}, Case{"sorineedcg.bmp", SCENE_GAME},
-                         Case{"staff.pak", SCENE_STAFF_ROLL}}) {
+                         Case{"kesistanding02.bmp", SCENE_CHARACTER_SELECT},
+                         Case{"prologue.pak", SCENE_PROLOGUE}, Case{"stage.pak", SCENE_GAME},
+                         Case{"sorineedcg.bmp", SCENE_GAME}, Case{"staff.pak", SCENE_STAFF_ROLL}}) {
         std::ifstream in(Folder() + "/" + c.file, std::ios::binary);
         const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
         RemoveFile(c.file);
@@ -260,4 +272,4 @@ TEST_F(WholeRun, AMissingFileEndsTheProgramQuietlyInItsScene) {
     }
 }
 
-}  // namespace
+} // namespace
