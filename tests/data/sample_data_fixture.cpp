@@ -1,5 +1,6 @@
 #include "tests/data/sample_data_fixture.h"
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -58,23 +59,26 @@ std::vector<Script> ReadScenarioPack(const std::vector<std::uint8_t>& pak) {
     return scripts;
 }
 
-std::vector<std::string> ScriptPictures(const Script& s, char& last_command) {
+std::vector<std::string> ScriptPictures(const std::vector<std::uint8_t>& script, char& last_command) {
     std::vector<std::string> names;
     std::size_t pos = 0;
     last_command = 0;
-    while (pos < s.bytes.size()) {
-        const char c = static_cast<char>(s.bytes[pos]);
+    while (pos < script.size()) {
+        const char c = static_cast<char>(script[pos]);
         last_command = c;
         switch (c) {
             case 'G':
             case 'F':
-                names.emplace_back(reinterpret_cast<const char*>(&s.bytes[pos + 5]));
+                if (pos + 133 > script.size()) {
+                    return names;
+                }
+                names.emplace_back(reinterpret_cast<const char*>(&script[pos + 5]), strnlen(reinterpret_cast<const char*>(&script[pos + 5]), 128));
                 pos += 133;
                 break;
             case 'M': pos += 17; break;
             case 'D':
             case 'E': pos += 9; break;
-            case 'T': pos += 5 + U32(s.bytes, pos + 1) + 1; break;
+            case 'T': pos += 5 + U32(script, pos + 1) + 1; break;
             default: pos += 1; break;
         }
     }

@@ -32,13 +32,13 @@ Decoded LoadPicture(const std::string& name);
 
 std::vector<std::uint8_t> ReadFile(const std::string& path);
 
-// senario.pak: name and bytes of every script.
+// senario.pak: name and bytes of every script, in the archive's order.
 struct Script {
     std::string name;
     std::vector<std::uint8_t> bytes;
 };
 std::vector<Script> ReadScenarioPack(const std::vector<std::uint8_t>& pak);
 // The picture names that the script's G and F commands load, and its last command letter.
-std::vector<std::string> ScriptPictures(const Script& s, char& last_command);
+std::vector<std::string> ScriptPictures(const std::vector<std::uint8_t>& script, char& last_command);
 
 }  // namespace sorine::datatest

@@ -10,7 +10,11 @@
 #include <sstream>
 
 #include "game/engine/pack_file.h"
+#include "game/play/hud.h"
 #include "game/play/stage_script.h"
+#include "game/scenes/scenario_window.h"
+#include "game/scenes/stage_triggers.h"
+#include "game/scenes/text_pack.h"
 #include "tests/data/sample_data_fixture.h"
 
 namespace sorine::datatest {
@@ -24,62 +28,96 @@ std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at) {
 
 class Scripts : public ::testing::Test {
 protected:
-    void SetUp() override { scripts_ = ReadScenarioPack(ReadFile(OutDir() + "/senario.pak")); }
-    const Script* Find(const std::string& name) const {
-        for (const Script& s : scripts_) {
-            if (s.name == name) {
-                return &s;
-            }
+    void SetUp() override {
+        // The names as the archive lists them, the entries as the scenario window reads them.
+        for (const Script& s : ReadScenarioPack(ReadFile(OutDir() + "/senario.pak"))) {
+            names_.push_back(s.name);
         }
-        return nullptr;
+        ASSERT_TRUE(window_.ReadPack(OutDir() + "/senario.pak"));
+        ASSERT_EQ(window_.ScriptCount(), names_.size());
+    }
+    // The script the window selects under this name, or null when it bears none.
+    const CScenarioEntry* Find(const std::string& name) {
+        window_.Select(name, 0);
+        const CScenarioEntry* entry = window_.Current();
+        return entry != nullptr && entry->name == name ? entry : nullptr;
+    }
+    char LastCommand(const std::string& name) {
+        const CScenarioEntry* entry = Find(name);
+        if (entry == nullptr) {
+            ADD_FAILURE() << "no script " << name;
+            return 0;
+        }
+        char last = 0;
+        ScriptPictures(entry->bytes, last);
+        return last;
     }
     ProgramFolderAtOutput folder_;
-    std::vector<Script> scripts_;
+    std::vector<std::string> names_;
+    CScenarioWindow window_;
+};
+
+// What the stage's triggers do when the game scene fires them.
+class RecordingTarget : public TriggerTarget {
+public:
+    void ScaleScroll(float) override {}
+    void StepScroll(float, float) override {}
+    void OpenDialogue(const std::string& name) override { dialogues.push_back(name); }
+    void ChangeMusic(const std::string& path) override { music.push_back(path); }
+    std::vector<std::string> dialogues;
+    std::vector<std::string> music;
 };
 
 TEST_F(Scripts, EveryStageCanBeFinishedByBothHeroines) {
-    const std::set<int> bosses = {101, 102, 103, 104, 105, 106, 107, 109, 110};
+    const std::map<std::string, int> boss_of = {{"odra", 101},     {"pirelle", 103},  {"morkel", 105},
+                                                {"talvenn", 104},  {"knights", 109},  {"aldwenby", 107},
+                                                {"tomeofveil", 110}, {"sefa", 102}};
     const std::set<int> small = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    std::set<int> small_seen;
     for (const char* key : kStageKeys) {
         SCOPED_TRACE(key);
         CStageScript script;
         ASSERT_TRUE(script.Load(key));
-        std::vector<StageEvent*> enemies, triggers, layers, clouds;
+        std::vector<StageEvent*> enemies, layers, clouds;
         script.Select(STAGE_CAT_ENEMY, enemies);
-        script.Select(STAGE_CAT_TRIGGER, triggers);
         script.Select(STAGE_CAT_LAYER, layers);
         script.Select(STAGE_CAT_CLOUDS, clouds);
-        int boss_count = 0, waves = 0;
+        std::vector<int> bosses;
+        int waves = 0;
         for (const StageEvent* e : enemies) {
             const int type = static_cast<int>(e->value[0]);
-            boss_count += bosses.count(type) != 0;
-            waves += small.count(type) != 0;
-            EXPECT_TRUE(bosses.count(type) != 0 || small.count(type) != 0) << type;
-        }
-        EXPECT_EQ(boss_count, 1);
-        EXPECT_GE(waves, 20);
-        EXPECT_LE(triggers.size(), 128u);
-        bool closing[2] = {false, false};
-        for (const StageEvent* e : triggers) {
-            const int kind = static_cast<int>(e->value[0]);
-            if (kind == 2) {
-                ASSERT_NE(e->isText[3], 0);
-                const Script* s = Find(e->text[3]);
-                ASSERT_NE(s, nullptr) << e->text[3];
-                char last = 0;
-                ScriptPictures(*s, last);
-                const int character = static_cast<int>(e->value[1]);
-                if (e->value[2] == -3.0f && last == 'C' && (character == 0 || character == 1)) {
-                    closing[character] = true;
-                }
-                EXPECT_TRUE(last == 'C' || last == 'Q') << s->name;
-            } else if (kind == 3) {
-                ASSERT_NE(e->isText[2], 0);
-                EXPECT_FALSE(ReadFile(OutDir() + "/bgm/" + e->text[2]).empty()) << e->text[2];
+            if (small.count(type) != 0) {
+                ++waves;
+                small_seen.insert(type);
+            } else {
+                bosses.push_back(type);
             }
         }
-        EXPECT_TRUE(closing[0]);
-        EXPECT_TRUE(closing[1]);
+        EXPECT_EQ(bosses, std::vector<int>{boss_of.at(key)});
+        EXPECT_GE(waves, 20);
+        // Each heroine's triggers as the game scene builds and fires them: the stage's dialogues
+        // and music before the boss, then a dialogue that pauses with C once it is defeated.
+        for (int character = 0; character < 2; ++character) {
+            SCOPED_TRACE(character);
+            StageTriggers triggers;
+            ASSERT_TRUE(triggers.Build(script, character));
+            RecordingTarget before, after;
+            for (int frame = 0; frame < 60 * 60; ++frame) {
+                triggers.FireAll(frame < 3000 ? BOSS_NONE : BOSS_ACTIVE, before);
+            }
+            triggers.FireAll(BOSS_DEFEATED, after);
+            ASSERT_EQ(after.dialogues.size(), 1u);
+            for (const std::string& name : before.dialogues) {
+                EXPECT_TRUE(LastCommand(name) == 'C' || LastCommand(name) == 'Q') << name;
+            }
+            EXPECT_EQ(LastCommand(after.dialogues[0]), 'C') << after.dialogues[0];
+            before.music.insert(before.music.end(), after.music.begin(), after.music.end());
+            EXPECT_FALSE(before.music.empty());
+            for (std::string path : before.music) {
+                std::replace(path.begin(), path.end(), '\\', '/');
+                EXPECT_FALSE(ReadFile(OutDir() + "/" + path).empty()) << path;
+            }
+        }
         // A scroll layer whose tile covers its wrap size, and an emblem of 512x512.
         bool scroll = false, emblem = false;
         for (const StageEvent* e : layers) {
@@ -98,26 +136,25 @@ TEST_F(Scripts, EveryStageCanBeFinishedByBothHeroines) {
         EXPECT_TRUE(scroll && emblem);
         EXPECT_EQ(clouds.size(), 1u);
     }
+    EXPECT_EQ(small_seen, small);
 }
 
 TEST_F(Scripts, DialoguePicturesLoadAndCaptionsEndRight) {
-    ASSERT_FALSE(scripts_.empty());
+    ASSERT_FALSE(names_.empty());
     std::set<std::string> checked;
-    for (const Script& s : scripts_) {
+    for (const std::string& script : names_) {
+        const CScenarioEntry* entry = Find(script);
+        ASSERT_NE(entry, nullptr) << script;
         char last = 0;
-        for (const std::string& name : ScriptPictures(s, last)) {
+        for (const std::string& name : ScriptPictures(entry->bytes, last)) {
             if (checked.insert(name).second) {
-                EXPECT_TRUE(LoadPicture(name).ok) << s.name << ": " << name;
+                EXPECT_TRUE(LoadPicture(name).ok) << script << ": " << name;
             }
         }
-        EXPECT_TRUE(last == 'C' || last == 'Q') << s.name;
+        EXPECT_TRUE(last == 'C' || last == 'Q') << script;
     }
     for (int i = 1; i <= 6; ++i) {
-        const Script* s = Find("ctrldemo1_" + std::to_string(i) + ".txt");
-        ASSERT_NE(s, nullptr) << i;
-        char last = 0;
-        ScriptPictures(*s, last);
-        EXPECT_EQ(last, i >= 3 ? 'Q' : 'C') << i;
+        EXPECT_EQ(LastCommand("ctrldemo1_" + std::to_string(i) + ".txt"), i >= 3 ? 'Q' : 'C') << i;
     }
 }
 
@@ -187,6 +224,29 @@ TEST_F(Scripts, TextPacksParseForEveryHeroine) {
         EXPECT_EQ(pos, b.size());
         if (p.per_heroine) {
             EXPECT_TRUE(ids.count(0) && ids.count(1));
+        }
+        // The entries the scenes pick, read back as they read them: one or more full pages.
+        std::vector<std::int32_t> picked = {TextPack::kLastEntry};
+        if (p.per_heroine) {
+            picked = {0, 1};
+        }
+        for (std::int32_t id : picked) {
+            std::string text, line;
+            ASSERT_TRUE(TextPack::ReadText(OutDir() + "/" + p.file, id, text)) << id;
+            std::size_t at = 0, lines = 0, pages = 0;
+            for (std::uint32_t token = 0; token != TEXT_END;) {
+                token = TextPack::NextToken(text, at, line);
+                if (token == TEXT_LINE) {
+                    EXPECT_LT(line.size(), TextPack::kMaxLine);
+                    ++lines;
+                } else if (token == TEXT_PAGE) {
+                    EXPECT_TRUE(lines >= 1 && lines <= p.max_lines) << id << " page " << pages;
+                    lines = 0;
+                    ++pages;
+                }
+            }
+            EXPECT_GE(pages, 2u) << id;
+            EXPECT_EQ(at, text.size()) << id;
         }
     }
 }
