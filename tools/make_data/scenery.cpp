@@ -1,5 +1,6 @@
 #include "tools/make_data/scenery.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -14,6 +15,10 @@ const Rgba kWhite = Hex(0xFFFFFFFF);
 
 float Ridge(float x, std::uint32_t seed, float scale) { return Fbm(x * scale, 0.5f, seed, 5); }
 
+// How bright each stage's tile is drawn: the field is shown at full brightness under the
+// bullets, so the lighter patterns are held down to keep white and coloured shots readable.
+constexpr std::array<float, 8> kTileBrightness = {0.75f, 0.6f, 1.0f, 1.0f, 0.65f, 1.0f, 1.0f, 1.0f};
+
 // A tile that repeats every 256 pixels: `kind` picks the pattern of each stage.
 Canvas Tile(int kind) {
     Canvas c(256, 256);
@@ -26,7 +31,7 @@ Canvas Tile(int kind) {
             switch (kind) {
                 case 0: {  // embers: dark rock with glowing cracks
                     const float crack = 1 - std::min(1.0f, std::fabs(n - 0.5f) * 18);
-                    col = Mix(Mix(Hex(0xFF2A1412), Hex(0xFF4A2418), m), Hex(0xFFFF8A30), crack * 0.9f);
+                    col = Mix(Mix(Hex(0xFF2A1412), Hex(0xFF4A2418), m), Hex(0xFFFF8A30), crack * 0.6f);
                     break;
                 }
                 case 1: {  // garden: grass with blossoms
@@ -42,7 +47,7 @@ Canvas Tile(int kind) {
                     break;
                 case 3: {  // ice with cracks
                     const float crack = 1 - std::min(1.0f, std::fabs(m - 0.5f) * 25);
-                    col = Mix(Mix(Hex(0xFF9CC8F0), Hex(0xFFE4F4FF), n), kWhite, crack * 0.7f);
+                    col = Mix(Mix(Hex(0xFF1A3A62), Hex(0xFF3C6C9C), n), Hex(0xFFB8E0FF), crack * 0.4f);
                     break;
                 }
                 case 4: {  // castle floor: stone slabs of 64 pixels
@@ -54,9 +59,9 @@ Canvas Tile(int kind) {
                 case 5: {  // sanctum: marble with gold inlay
                     const int bx = x % 128, by = y % 128;
                     const bool inlay = std::abs(bx - by) < 2 || std::abs(bx + by - 127) < 2;
-                    col = Mix(Hex(0xFFE8E0CC), Hex(0xFFFFFAF0), n);
+                    col = Mix(Hex(0xFF3A3028), Hex(0xFF6A5E4C), n);
                     if (inlay) {
-                        col = Hex(0xFFD0A040);
+                        col = Hex(0xFFC09038);
                     }
                     break;
                 }
@@ -70,6 +75,7 @@ Canvas Tile(int kind) {
                     col = Mix(Hex(0xFF060A22), Hex(0xFF1A1448), n * 0.8f);
                     break;
             }
+            col = Scale(col, kTileBrightness[static_cast<std::size_t>(kind)]);
             col.a = 1;
             c.Set(x, y, col);
         }
