@@ -61,7 +61,7 @@ Canvas Tile(int kind) {
                     const bool inlay = std::abs(bx - by) < 2 || std::abs(bx + by - 127) < 2;
                     col = Mix(Hex(0xFF3A3028), Hex(0xFF6A5E4C), n);
                     if (inlay) {
-                        col = Hex(0xFFC09038);
+                        col = Hex(0xFF9A7634);
                     }
                     break;
                 }
@@ -158,8 +158,12 @@ void MakeStageBackgrounds(DataSet& data) {
     for (int i = 0; i < 8; ++i) {
         data.AddPicture(kTileNames[i], Tile(i).ToPicture(), i == 4 ? Encoding::GdfLzss24 : Encoding::Bmp24,
                         i == 4 ? Pack::Cg2 : Pack::Cg);
+        // The emblem turns behind the boss fight at nearly twice its size: drawn half see-through
+        // so the bullets stay in front.
+        Canvas circle(512, 512);
+        DrawMagicCircle(circle, 256, 256, 250, Hex(kEmblemColours[i]), 5 + i % 4, 200u + i);
         Canvas emblem(512, 512);
-        DrawMagicCircle(emblem, 256, 256, 250, Hex(kEmblemColours[i]), 5 + i % 4, 200u + i);
+        emblem.Draw(circle, 0, 0, 0.5f);
         data.AddPicture(kEmblemNames[i], emblem.ToPicture(), Encoding::Bmp32);
     }
     for (int i = 1; i <= 7; ++i) {
