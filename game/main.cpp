@@ -12,6 +12,7 @@
 #include "game/scenes/character_select_scene.h"
 #include "game/scenes/game_scene.h"
 #include "game/scenes/logo_scene.h"
+#include "platform/objbase.h"
 #include "game/scenes/prologue_scene.h"
 #include "game/scenes/staff_roll_scene.h"
 #include "game/scenes/title_scene.h"
@@ -75,6 +76,7 @@ void RegisterScenes() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    CoInitialize(nullptr);
     CSystemSettings::Load();
     {
         auto application = std::make_unique<CApplication>();
@@ -83,6 +85,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         }
     }
     CSystemSettings::Save();
+    CoUninitialize();
     return 0;
 }
 
