@@ -87,7 +87,7 @@ RECT CBossOdra::FrameRect() const {
     case 3:
         return Cell(kDiveCells[static_cast<std::size_t>(std::min(counter, 59))], 160, 60);
     case 4:
-        return Cell(60 * ((counter % 6) / 2), 240, 60);
+        return FrameRectMode4Wide(counter);
     case 5: {
         const int frame = counter / 4;
         if (frame >= 4) {

@@ -61,6 +61,20 @@ public:
     void Damage(float power);
     void UpdateGauges();
 
+    // The shared sheet cells of the animation modes (each class picks its own per mode). A
+    // counter or facing outside its range reads the nearest cell.
+    static RECT FrameRectMode0(int counter);
+    static RECT FrameRectMode0PingPong(int counter);
+    static RECT FrameRectMode1(int counter, int facing);
+    static RECT FrameRectMode1PingPong(int counter, int facing);
+    static RECT FrameRectMode2(int counter);
+    static RECT FrameRectMode2Short(int counter);
+    static RECT FrameRectMode2Loop(int counter);
+    static RECT FrameRectMode3(int counter);
+    static RECT FrameRectMode3Short(int counter);
+    static RECT FrameRectMode4(int counter);
+    static RECT FrameRectMode4Wide(int counter);
+
     const sorine::cast::BossProfile& Profile() const { return profile_; }
     CBulletPool* Pool() { return pool.get(); }
     CMagicCircle* Circle(int index);
