@@ -139,7 +139,9 @@ void CGameScene::Release() {
 }
 
 std::int32_t CGameScene::Load() {
+    // The scene object outlives its runs: an ended playback must not end the next run.
     playback_ = CReplayLog::GetMode() != 0;
+    replay_ended_ = false;
     continues_left_ = CSystemSettings::GetContinues();
     stage_index_ = CSystemSettings::GetStartStage();
     CReplayLog::Rewind();

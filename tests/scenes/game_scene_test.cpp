@@ -595,6 +595,21 @@ TEST_F(GameScene, AReplayReproducesTheRunFrameByFrame) {
     EXPECT_EQ(GetScore(), score);
     EXPECT_FALSE(scene_->NoContinueUsed()); // the continue was played back, not a game over
     EXPECT_EQ(std::find(trace_.begin(), trace_.end(), GAME_PHASE_GAME_OVER), trace_.end());
+
+    // The same scene object, switched to again as the scene manager does, records a new run:
+    // the playback that ran out ends nothing of it.
+    CResourceCache::ReleaseAll();
+    scene_->Release();
+    CReplayLog::Reset(0);
+    scene_->SetPhase(GAME_PHASE_LOAD);
+    poke_ = nullptr;
+    keys_ = nullptr;
+    ReleaseKeys();
+    for (int i = 0; i < 30; ++i) { // the stage's dialogue comes after 40 play frames
+        ASSERT_EQ(Frame(), SCENE_GAME) << "frame " << i;
+    }
+    EXPECT_FALSE(scene_->IsPlayback());
+    EXPECT_EQ(scene_->GetPhase(), GAME_PHASE_PLAY);
 }
 
 } // namespace
