@@ -45,8 +45,9 @@ Canvas TitlePicture() {
         const float a = i * kPi / 6;
         c.Glow(278 + std::cos(a) * 120, 150 + std::sin(a) * 120, 10, WithAlpha(kWhite, 0.9f), 2.0f, true);
     }
-    DrawFigure(c, SorineLook(), {0.3f, 0, 0.3f, 0, 0.4f}, 120, 150, 3.2f, 2.0f);
-    DrawFigure(c, KesiLook(), {-0.3f, 0, 0.3f, 0, -0.4f}, 276, 150, 3.2f, 2.0f);
+    // Their feet end well above the main menu, which is drawn over the picture's bottom.
+    DrawFigure(c, SorineLook(), {0.3f, 0, 0.3f, 0, 0.4f}, 130, 128, 2.8f, 2.0f);
+    DrawFigure(c, KesiLook(), {-0.3f, 0, 0.3f, 0, -0.4f}, 286, 128, 2.8f, 2.0f);
     return c;
 }
 

@@ -31,7 +31,7 @@ Canvas Tile(int kind) {
             switch (kind) {
                 case 0: {  // embers: dark rock with glowing cracks
                     const float crack = 1 - std::min(1.0f, std::fabs(n - 0.5f) * 18);
-                    col = Mix(Mix(Hex(0xFF2A1412), Hex(0xFF4A2418), m), Hex(0xFFFF8A30), crack * 0.6f);
+                    col = Mix(Mix(Hex(0xFF2A1412), Hex(0xFF4A2418), m), Hex(0xFFFF8A30), crack * 0.5f);
                     break;
                 }
                 case 1: {  // garden: grass with blossoms
