@@ -8,15 +8,11 @@
 #include "game/play/effect_list.h"
 #include "game/play/object_registry.h"
 #include "game/play/score.h"
-#include "platform/testing.h"
-#include "tools/ogg_writer.h"
+#include "tests/support/program_folder.h"
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <vector>
 
 namespace sorine::cast::test {
@@ -42,44 +38,6 @@ constexpr std::array<Picture, 16> kPictures = {{
 
 constexpr std::array<const char*, 2> kSounds = {"Defeating.ogg", "Defeating02.ogg"};
 
-void PutLe(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    }
-}
-
-void WriteBmp(const fs::path& path, int width, int height) {
-    const int rowBytes = (width * 3 + 3) & ~3;
-    std::vector<std::uint8_t> data;
-    PutLe(data, 0x4D42, 2);
-    PutLe(data, static_cast<std::uint32_t>(54 + rowBytes * height), 4);
-    PutLe(data, 0, 4);
-    PutLe(data, 54, 4);
-    PutLe(data, 40, 4);
-    PutLe(data, static_cast<std::uint32_t>(width), 4);
-    PutLe(data, static_cast<std::uint32_t>(height), 4);
-    PutLe(data, 1, 2);
-    PutLe(data, 24, 2);
-    PutLe(data, 0, 4);
-    PutLe(data, static_cast<std::uint32_t>(rowBytes * height), 4);
-    PutLe(data, 2835, 4);
-    PutLe(data, 2835, 4);
-    PutLe(data, 0, 4);
-    PutLe(data, 0, 4);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            data.push_back(static_cast<std::uint8_t>(x * 3));
-            data.push_back(static_cast<std::uint8_t>(y * 5));
-            data.push_back(static_cast<std::uint8_t>(128 + x));
-        }
-        for (int pad = width * 3; pad < rowBytes; ++pad) {
-            data.push_back(0);
-        }
-    }
-    std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-}
-
 fs::path& FolderPath() {
     static fs::path folder;
     return folder;
@@ -94,30 +52,19 @@ void WriteFile(const std::string& name) {
     const fs::path path = FolderPath() / name;
     for (const Picture& picture : kPictures) {
         if (name == picture.name) {
-            WriteBmp(path, picture.width, picture.height);
+            sorine::test::WriteBmp24(path, picture.width, picture.height, [](int x, int y) {
+                return std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(x * 3),
+                                                   static_cast<std::uint8_t>(y * 5),
+                                                   static_cast<std::uint8_t>(128 + x)};
+            });
             return;
         }
     }
-    tools::OggSettings settings;
-    settings.channels = 1;
-    settings.sample_rate = 22050;
-    ASSERT_TRUE(tools::WriteOggFile(path.string(), tools::SineTone(440.0, 0.5, settings), settings))
-        << name;
+    ASSERT_TRUE(sorine::test::WriteToneOgg(path, 440.0, 0.5)) << name;
 }
 
-class FixtureEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override {
-        CastTest::EndDevices();
-        if (!FolderPath().empty()) {
-            std::error_code ignored;
-            fs::remove_all(FolderPath(), ignored);
-        }
-    }
-};
-
-const ::testing::Environment* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new FixtureEnvironment);
+const ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(
+    new sorine::test::ProgramFolderEnvironment(&CastTest::EndDevices, FolderPath()));
 
 }  // namespace
 
@@ -160,20 +107,13 @@ struct CastTest::Devices {
 
 std::unique_ptr<CastTest::Devices> CastTest::devices_;
 
-void CastTest::EndDevices() {
-    CResourceCache::ReleaseAll();
-    devices_.reset();
-}
+void CastTest::EndDevices() { sorine::test::EndProgramDevices(devices_); }
 
 void CastTest::SetUpTestSuite() {
     if (!FolderPath().empty()) {
         return;
     }
-    std::random_device random;
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    FolderPath() = fs::temp_directory_path() /
-                   ("cast_fixture_" + std::to_string(stamp) + "_" + std::to_string(random()));
-    fs::create_directories(FolderPath());
+    FolderPath() = sorine::test::MakeUniqueFolder("cast_fixture_");
     for (const Picture& picture : kPictures) {
         WriteFile(picture.name);
     }
@@ -188,14 +128,7 @@ void CastTest::SetUp() {
         WriteFile(name);
     }
     RemovedFiles().clear();
-    sorine::testing::SetProgramFolder(FolderPath().string());
-    sorine::testing::UseRecordingVideo(true);
-    if (devices_ == nullptr) {
-        sorine::testing::UseManualAudio(true);
-        devices_ = std::make_unique<Devices>();
-        ASSERT_TRUE(devices_->graphics.Create(800, 600, 1, 32, 0));
-        ASSERT_TRUE(devices_->sound.Initialize(nullptr, 44100, 2, 16));
-    }
+    ASSERT_NO_FATAL_FAILURE(sorine::test::UseProgramDevices(FolderPath(), devices_));
     CObjectRegistry::ClearAll();
     CEffectList::Clear();
     ResetGameScore();

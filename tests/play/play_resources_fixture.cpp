@@ -1,11 +1,8 @@
 #include "tests/play/play_resources_fixture.h"
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <vector>
 
 #include "game/engine/graphics_device.h"
@@ -14,8 +11,7 @@
 #include "game/engine/resource_cache.h"
 #include "game/engine/sound_device.h"
 #include "game/play/object_registry.h"
-#include "platform/testing_audio.h"
-#include "tools/ogg_writer.h"
+#include "tests/support/program_folder.h"
 
 namespace sorine::test {
 
@@ -72,46 +68,6 @@ constexpr std::array<const char*, 12> kSounds = {
     "kesi_02.ogg",   "kesi_03.ogg",   "kesi_04.ogg",   "kesi_05.ogg",
 };
 
-void PutLe(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    }
-}
-
-// A 24-bit picture with a soft diagonal gradient, so that no two cells look alike.
-void WriteBmp(const fs::path& path, int width, int height) {
-    const int row_bytes = (width * 3 + 3) & ~3;
-    std::vector<std::uint8_t> data;
-    PutLe(data, 0x4D42, 2);
-    PutLe(data, static_cast<std::uint32_t>(54 + row_bytes * height), 4);
-    PutLe(data, 0, 4);
-    PutLe(data, 54, 4);
-    PutLe(data, 40, 4);
-    PutLe(data, static_cast<std::uint32_t>(width), 4);
-    PutLe(data, static_cast<std::uint32_t>(height), 4);
-    PutLe(data, 1, 2);
-    PutLe(data, 24, 2);
-    PutLe(data, 0, 4);
-    PutLe(data, static_cast<std::uint32_t>(row_bytes * height), 4);
-    PutLe(data, 2835, 4);
-    PutLe(data, 2835, 4);
-    PutLe(data, 0, 4);
-    PutLe(data, 0, 4);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            data.push_back(static_cast<std::uint8_t>(x));
-            data.push_back(static_cast<std::uint8_t>(y));
-            data.push_back(static_cast<std::uint8_t>(x + y));
-        }
-        for (int pad = width * 3; pad < row_bytes; ++pad) {
-            data.push_back(0);
-        }
-    }
-    std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(data.data()),
-               static_cast<std::streamsize>(data.size()));
-}
-
 fs::path& FolderPath() {
     static fs::path folder;
     return folder;
@@ -125,23 +81,21 @@ std::vector<std::string>& RemovedFiles() {
 void WriteFile(const std::string& name) {
     const fs::path path = FolderPath() / name;
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bmp") == 0) {
-        WriteBmp(path, kPictureSize, kPictureSize);
+        // A soft diagonal gradient, so that no two cells look alike.
+        WriteBmp24(path, kPictureSize, kPictureSize, [](int x, int y) {
+            return std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(x),
+                                               static_cast<std::uint8_t>(y),
+                                               static_cast<std::uint8_t>(x + y)};
+        });
         return;
     }
     // Manual audio never advances a buffer, so even a short voice is still playing when a
     // test looks.
-    tools::OggSettings settings;
-    settings.channels = 1;
-    settings.sample_rate = 22050;
-    ASSERT_TRUE(tools::WriteOggFile(path.string(), tools::SineTone(660.0, 0.1, settings), settings))
-        << name;
+    ASSERT_TRUE(WriteToneOgg(path, 660.0, 0.1)) << name;
 }
 
-// Ends the devices while the rest of the process still stands, and removes the folder.
-class FixtureEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override;
-};
+const ::testing::Environment* const kFixtureEnvironment = ::testing::AddGlobalTestEnvironment(
+    new ProgramFolderEnvironment(&PlayResourcesTest::EndDevices, FolderPath()));
 
 } // namespace
 
@@ -160,33 +114,13 @@ struct PlayResourcesTest::Devices {
 
 std::unique_ptr<PlayResourcesTest::Devices> PlayResourcesTest::devices_;
 
-namespace {
-
-const ::testing::Environment* const kFixtureEnvironment =
-    ::testing::AddGlobalTestEnvironment(new FixtureEnvironment);
-
-void FixtureEnvironment::TearDown() {
-    PlayResourcesTest::EndDevices();
-    if (!FolderPath().empty()) {
-        std::error_code ignored;
-        fs::remove_all(FolderPath(), ignored);
-    }
-}
-
-} // namespace
-
 void PlayResourcesTest::EndDevices() {
-    CResourceCache::ReleaseAll();
-    devices_.reset();
+    EndProgramDevices(devices_);
 }
 
 void PlayResourcesTest::SetUpTestSuite() {
     if (FolderPath().empty()) {
-        std::random_device random;
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        FolderPath() = fs::temp_directory_path() /
-                       ("play_fixture_" + std::to_string(stamp) + "_" + std::to_string(random()));
-        fs::create_directories(FolderPath());
+        FolderPath() = MakeUniqueFolder("play_fixture_");
         for (const char* picture : kPictures) {
             WriteFile(picture);
         }
@@ -202,15 +136,7 @@ void PlayResourcesTest::SetUp() {
         WriteFile(name);
     }
     RemovedFiles().clear();
-    sorine::testing::SetProgramFolder(FolderPath().string());
-    sorine::testing::UseRecordingVideo(true);
-    if (devices_ == nullptr) {
-        // Sounds advance only when pulled, so a voice that was started is still playing.
-        sorine::testing::UseManualAudio(true);
-        devices_ = std::make_unique<Devices>();
-        ASSERT_TRUE(devices_->graphics.Create(800, 600, 1, 32, 0));
-        ASSERT_TRUE(devices_->sound.Initialize(nullptr, 44100, 2, 16));
-    }
+    ASSERT_NO_FATAL_FAILURE(UseProgramDevices(FolderPath(), devices_));
     Pad()->SetMode(INPUT_MODE_CODE_PAD_A);
     CObjectRegistry::ClearAll();
     ClearDraws();

@@ -1,10 +1,8 @@
 #include "tests/scenes/scene_fixture.h"
 
 #include <array>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 #include "game/engine/graphics_device.h"
 #include "game/engine/input_device.h"
@@ -14,7 +12,7 @@
 #include "game/engine/system_settings.h"
 #include "game/play/object_registry.h"
 #include "platform/testing.h"
-#include "tools/ogg_writer.h"
+#include "tests/support/program_folder.h"
 #include "tools/pack_writer.h"
 #include "tools/text_pack.h"
 
@@ -134,19 +132,8 @@ fs::path& FolderPath() {
     return folder;
 }
 
-class FixtureEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override {
-        SceneTest::EndDevices();
-        if (!FolderPath().empty()) {
-            std::error_code ignored;
-            fs::remove_all(FolderPath(), ignored);
-        }
-    }
-};
-
-const ::testing::Environment* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new FixtureEnvironment);
+const ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(
+    new ProgramFolderEnvironment(&SceneTest::EndDevices, FolderPath()));
 
 } // namespace
 
@@ -252,40 +239,24 @@ struct SceneTest::Devices {
 std::unique_ptr<SceneTest::Devices> SceneTest::devices_;
 
 void SceneTest::EndDevices() {
-    CResourceCache::ReleaseAll();
-    devices_.reset();
+    EndProgramDevices(devices_);
 }
 
 void SceneTest::SetUp() {
     InitMathTables();
     if (FolderPath().empty()) {
-        std::random_device random;
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        FolderPath() = fs::temp_directory_path() /
-                       ("scene_fixture_" + std::to_string(stamp) + "_" + std::to_string(random()));
-        fs::create_directories(FolderPath());
+        FolderPath() = MakeUniqueFolder("scene_fixture_");
         for (const char* picture : kPictures) {
             WritePicture(picture);
         }
-        tools::OggSettings settings;
-        settings.channels = 1;
-        settings.sample_rate = 22050;
         const std::vector<tools::TextPackEntry> ending = {{0, {{"end"}}}, {1, {{"end"}}}};
         const tools::Bytes pack = tools::EncodeTextPack(ending);
         WriteFile("ending.pak", std::vector<std::uint8_t>(pack.begin(), pack.end()));
         for (const char* sound : kSounds) {
-            ASSERT_TRUE(tools::WriteOggFile((FolderPath() / sound).string(),
-                                            tools::SineTone(660.0, 0.1, settings), settings));
+            ASSERT_TRUE(WriteToneOgg(FolderPath() / sound, 660.0, 0.1));
         }
     }
-    sorine::testing::SetProgramFolder(FolderPath().string());
-    sorine::testing::UseRecordingVideo(true);
-    if (devices_ == nullptr) {
-        sorine::testing::UseManualAudio(true);
-        devices_ = std::make_unique<Devices>();
-        ASSERT_TRUE(devices_->graphics.Create(800, 600, 1, 32, 0));
-        ASSERT_TRUE(devices_->sound.Initialize(nullptr, 44100, 2, 16));
-    }
+    ASSERT_NO_FATAL_FAILURE(UseProgramDevices(FolderPath(), devices_));
     CInputSystem::GetDevice(0)->Configure(nullptr, INPUT_MODE_KEYBOARD);
     CInputSystem::GetDevice(3)->SetMode(INPUT_MODE_CODE_PAD_A);
     ReleaseKeys();
