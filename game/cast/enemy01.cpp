@@ -69,20 +69,10 @@ void CEnemy01::Place(const Vector3& start, const Vector3& target, const Vector3&
     PlaceCommon(start, target, exit, delay);
 }
 
-void CEnemy01::Update() {
-    if (!IsActive()) {
-        return;
-    }
-    Pool()->Collect();
-    StepWhiteFlash();
+void CEnemy01::Move() {
     switch (state) {
     case 2:
-        entryDelay -= 1;
-        if (entryDelay <= 0) {
-            frameCounter = 0;
-            state = 3;
-            Register();
-        }
+        StepEntryDelay(false);
         break;
     case 3: {
         TouchPlayer();

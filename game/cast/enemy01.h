@@ -22,7 +22,6 @@ struct Enemy01Constants {
 class CEnemy01 : public sorine::cast::CSmallEnemy {
 public:
     static constexpr sorine::cast::SheetInfo kSheet = sorine::cast::kEnemy01Sheet;
-    void Update() override;
     void Draw() override;
     bool HitTest(HitShape* shape) override;
     void TouchPlayer() override;
@@ -42,6 +41,7 @@ protected:
     void ApplyKindValues() override;
 
 private:
+    void Move() override;
     void PlaceCommon(const Vector3& start, const Vector3& target, const Vector3& exit, int delay);
 
     sorine::cast::Enemy01Constants constants_;

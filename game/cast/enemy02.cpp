@@ -21,6 +21,14 @@ int NextCellFrame(int frame) { return frame + 1 >= kCellFrames ? 0 : frame + 1; 
 
 CEnemy02::CEnemy02() : CSmallEnemy(sorine::cast::kEnemy02Sheet, kEnemy02Bullets) {}
 
+void CEnemy02::Update() {
+    if (!IsActive()) {
+        return;
+    }
+    Pool()->Collect();
+    Move();
+}
+
 void CEnemy02::Draw() { DrawEnemySheetCell(false); }
 
 bool CEnemy02::HitTest(HitShape* shape) { return HitTestFixed(shape, false); }
@@ -45,11 +53,7 @@ void CEnemy02A::PlaceFromEvent(const StageEvent& event) {
     dropItemKind = sorine::cast::EventItemKind(event, 3);
 }
 
-void CEnemy02A::Update() {
-    if (!IsActive()) {
-        return;
-    }
-    Pool()->Collect();
+void CEnemy02A::Move() {
     if (state == 2) {
         entryDelay -= 1;
         if (entryDelay <= 0) {
@@ -108,18 +112,9 @@ void CEnemy02B::PlaceFromEvent(const StageEvent& event) {
     velocity_.y = AngleSin(sorine::cast::MaskAngle(a)) * speed;
 }
 
-void CEnemy02B::Update() {
-    if (!IsActive()) {
-        return;
-    }
-    Pool()->Collect();
+void CEnemy02B::Move() {
     if (state == 2) {
-        entryDelay -= 1;
-        if (entryDelay <= 0) {
-            frameCounter = 0;
-            state = 3;
-            Register();
-        }
+        StepEntryDelay(false);
         return;
     }
     TouchPlayer();

@@ -8,6 +8,8 @@
 class CEnemy02 : public sorine::cast::CSmallEnemy {
 public:
     static constexpr sorine::cast::SheetInfo kSheet = sorine::cast::kEnemy02Sheet;
+    // No hit flash to step: spent bullets back to the pool, then the motion.
+    void Update() override;
     void Draw() override;
     bool HitTest(HitShape* shape) override;
     void TouchPlayer() override;
@@ -21,7 +23,6 @@ class CEnemy02A : public CEnemy02 {
 public:
     CEnemy02A();
     void PlaceFromEvent(const StageEvent& event);
-    void Update() override;
     bool Attack0(ActionTimer* timer) override;
 
     int Lane() const { return lane_; }
@@ -30,6 +31,8 @@ protected:
     void ApplyKindValues() override;
 
 private:
+    void Move() override;
+
     int lane_ = 0;
 };
 
@@ -37,7 +40,6 @@ class CEnemy02B : public CEnemy02 {
 public:
     CEnemy02B();
     void PlaceFromEvent(const StageEvent& event);
-    void Update() override;
     bool Attack0(ActionTimer* timer) override;
 
     const Vector3& Velocity() const { return velocity_; }
@@ -46,5 +48,7 @@ protected:
     void ApplyKindValues() override {}
 
 private:
+    void Move() override;
+
     Vector3 velocity_;
 };

@@ -88,23 +88,9 @@ void CKnight01A::PlaceFromEvent(const StageEvent& event) {
     halfDistance_ = 0.5f * sorine::cast::DistanceTo(position.x, position.y, target_.x, target_.y);
 }
 
-void CKnight01A::Update() {
-    if (!IsActive()) {
-        return;
-    }
-    Pool()->Collect();
-    StepWhiteFlash();
-    Move();
-}
-
 void CKnight01A::Move() {
     if (state == 2) {
-        entryDelay -= 1;
-        if (entryDelay <= 0) {
-            frameCounter = 0;
-            state = 3;
-            Register();
-        }
+        StepEntryDelay(false);
         return;
     }
     TouchPlayer();
@@ -193,15 +179,6 @@ void CKnightRunner::PlaceFromEvent(const StageEvent& event) {
     headingOut_ = sorine::cast::EventHeading(event, 10);
     entryDelay = sorine::cast::EventDelay(event, 11);
     dropItemKind = sorine::cast::EventItemKind(event, 12);
-}
-
-void CKnightRunner::Update() {
-    if (!IsActive()) {
-        return;
-    }
-    Pool()->Collect();
-    StepWhiteFlash();
-    Move();
 }
 
 // The frame counts from the script are compared with >=, so that a length of 0 or below ends

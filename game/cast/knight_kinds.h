@@ -28,7 +28,6 @@ public:
     static constexpr sorine::cast::SheetInfo kSheet = sorine::cast::kKnight01Sheet;
     CKnight01A();
     void PlaceFromEvent(const StageEvent& event);
-    void Update() override;
     void Draw() override;
     bool Attack0(ActionTimer* timer) override;
 
@@ -38,7 +37,7 @@ public:
     int Heading() const { return heading_; }
 
 private:
-    void Move();
+    void Move() override;
 
     Vector3 target_;
     float walkSpeed_ = 0.0f;
@@ -50,7 +49,6 @@ private:
 class CKnightRunner : public CKnight {
 public:
     void PlaceFromEvent(const StageEvent& event);
-    void Update() override;
 
     int TimerIndex() const { return timerIndex_; }
     float SpeedStep() const { return speedStep_; }
@@ -62,7 +60,7 @@ protected:
     CKnightRunner(const sorine::cast::SheetInfo& sheet, int bullets);
 
 private:
-    void Move();
+    void Move() override;
 
     int timerIndex_ = -1;
     float speedStep_ = 0.0f;

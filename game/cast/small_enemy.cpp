@@ -109,6 +109,15 @@ bool CSmallEnemy::Load() {
     return true;
 }
 
+void CSmallEnemy::Update() {
+    if (!IsActive()) {
+        return;
+    }
+    Pool()->Collect();
+    StepWhiteFlash();
+    Move();
+}
+
 void CSmallEnemy::StepWhiteFlash() {
     const int frames = hitFlash < 0 ? 0 : (hitFlash > 3 ? 3 : hitFlash);
     whiteAlpha = kFlashAlpha[static_cast<std::size_t>(frames)];
@@ -123,6 +132,20 @@ int CSmallEnemy::Aim() const {
 }
 
 void CSmallEnemy::Register() { CObjectRegistry::Add(KIND_ENEMY, this); }
+
+bool CSmallEnemy::StepEntryDelay(bool resetAnimation) {
+    entryDelay -= 1;
+    if (entryDelay > 0) {
+        return false;
+    }
+    frameCounter = 0;
+    if (resetAnimation) {
+        animationCounter = 0;
+    }
+    state = 3;
+    Register();
+    return true;
+}
 
 void CSmallEnemy::Leave() {
     state = OBJ_DEAD;

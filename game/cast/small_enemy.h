@@ -59,6 +59,10 @@ public:
     // the kind's own values, bursts. False at the first failure.
     bool Load();
 
+    // The frame of the kinds that flash when hit: spent bullets back to the pool, the flash,
+    // then the kind's own motion.
+    void Update() override;
+
     CSprite* MainTexture() const { return mainTexture_; }
     CSprite* WhiteTexture() const { return whiteTexture_; }
     CBulletPool* Pool() const { return bulletPool_.get(); }
@@ -69,12 +73,17 @@ protected:
 
     // Life, facing, touch sizes and the like, set at step 6 of the load.
     virtual void ApplyKindValues() = 0;
+    // The kind's own step of a frame.
+    virtual void Move() = 0;
 
     // The white alpha from the hit-flash frames (0, 128, 255, 255), then one frame less.
     void StepWhiteFlash();
     // Angle to the player, or to (289, 600) when there is none.
     int Aim() const;
     void Register();
+    // State 2: one frame less of the entry delay. When it runs out the frame counter (and, if
+    // asked, the animation counter) restarts, state 3 begins and the enemy is listed; true then.
+    bool StepEntryDelay(bool resetAnimation);
     // State 0 and the queued removal: shot down or gone from the field.
     void Leave();
 

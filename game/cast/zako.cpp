@@ -66,24 +66,9 @@ void CZako01Line::PlaceFromEvent(const StageEvent& event) {
     velocity_.y = AngleSin(heading_) * lineSpeed_;
 }
 
-void CZako01Line::Update() {
-    if (!IsActive()) {
-        return;
-    }
-    Pool()->Collect();
-    StepWhiteFlash();
-    Move();
-}
-
 void CZako01Line::Move() {
     if (state == 2) {
-        entryDelay -= 1;
-        if (entryDelay <= 0) {
-            frameCounter = 0;
-            animationCounter = 0;
-            state = 3;
-            Register();
-        }
+        StepEntryDelay(true);
         return;
     }
     TouchPlayer();
@@ -142,15 +127,6 @@ void CZakoStopAndTurn::PlaceFromEvent(const StageEvent& event) {
     dropItemKind = sorine::cast::EventItemKind(event, 11);
 }
 
-void CZakoStopAndTurn::Update() {
-    if (!IsActive()) {
-        return;
-    }
-    Pool()->Collect();
-    StepWhiteFlash();
-    Move();
-}
-
 void CZakoStopAndTurn::Fly() {
     position.x += AngleCos(heading_) * flySpeed_;
     position.y += AngleSin(heading_) * flySpeed_;
@@ -161,14 +137,8 @@ void CZakoStopAndTurn::Fly() {
 void CZakoStopAndTurn::Move() {
     switch (state) {
     case 2:
-        entryDelay -= 1;
-        if (entryDelay <= 0) {
-            frameCounter = 0;
-            state = 3;
-            Register();
-            if (timerIndex_ >= 0) {
-                timers[static_cast<std::size_t>(timerIndex_)].countdown = 0;
-            }
+        if (StepEntryDelay(false) && timerIndex_ >= 0) {
+            timers[static_cast<std::size_t>(timerIndex_)].countdown = 0;
         }
         return;
     case 3:

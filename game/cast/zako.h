@@ -28,7 +28,6 @@ class CZako01Line : public CZako {
 public:
     static constexpr sorine::cast::SheetInfo kSheet = sorine::cast::kZako01Sheet;
     void PlaceFromEvent(const StageEvent& event);
-    void Update() override;
     void Draw() override;
 
     const Vector3& Velocity() const { return velocity_; }
@@ -38,7 +37,7 @@ protected:
     CZako01Line();
 
 private:
-    void Move();
+    void Move() override;
 
     Vector3 velocity_;
     float lineSpeed_ = 0.0f;
@@ -58,7 +57,6 @@ public:
 class CZakoStopAndTurn : public CZako {
 public:
     void PlaceFromEvent(const StageEvent& event);
-    void Update() override;
 
     int TimerIndex() const { return timerIndex_; }
     int RunFrames() const { return runFrames_; }
@@ -78,7 +76,7 @@ protected:
     int pauseFrames_ = 0;
 
 private:
-    void Move();
+    void Move() override;
     void Fly();
 };
 
