@@ -14,6 +14,7 @@
 #include "game/scenes/logo_scene.h"
 #include "platform/objbase.h"
 #include "game/scenes/prologue_scene.h"
+#include "game/scenes/replay_slot_scene.h"
 #include "game/scenes/staff_roll_scene.h"
 #include "game/scenes/title_scene.h"
 #include "platform/win32.h"
@@ -69,6 +70,8 @@ void RegisterScenes() {
                                  []() -> std::unique_ptr<CScene> { return std::make_unique<CCharacterSelectScene>(); });
     sorine::RegisterSceneFactory(SCENE_PROLOGUE,
                                  []() -> std::unique_ptr<CScene> { return std::make_unique<CPrologueScene>(); });
+    sorine::RegisterSceneFactory(SCENE_REPLAY_SLOTS,
+                                 []() -> std::unique_ptr<CScene> { return std::make_unique<CReplaySlotScene>(); });
     sorine::RegisterSceneFactory(SCENE_STAFF_ROLL,
                                  []() -> std::unique_ptr<CScene> { return std::make_unique<CStaffRollScene>(); });
 }

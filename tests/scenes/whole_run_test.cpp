@@ -14,12 +14,14 @@
 #include "game/engine/replay_log.h"
 #include "game/engine/scene_manager.h"
 #include "game/engine/system_settings.h"
+#include "game/play/player.h"
 #include "game/play/stage_script.h"
 #include "game/scenes/character_select_scene.h"
 #include "game/scenes/ending.h"
 #include "game/scenes/game_scene.h"
 #include "game/scenes/logo_scene.h"
 #include "game/scenes/prologue_scene.h"
+#include "game/scenes/replay_slot_scene.h"
 #include "game/scenes/staff_roll_scene.h"
 #include "game/scenes/title_scene.h"
 #include "platform/testing.h"
@@ -42,7 +44,7 @@ struct Picture {
     int height;
 };
 
-constexpr std::array<Picture, 17> kFrontPictures = {{
+constexpr std::array<Picture, 22> kFrontPictures = {{
     {"logo.bmp", 800, 600},
     {"title.bmp", 556, 413},
     {"title_main_menu.bmp", 128, 112},
@@ -60,6 +62,11 @@ constexpr std::array<Picture, 17> kFrontPictures = {{
     {"filter.bmp", 256, 256},
     {"sorineedcg.bmp", 800, 600},
     {"kesiedcg.bmp", 800, 600},
+    {"sorine_clear.bmp", 800, 600},
+    {"font.bmp", 120, 216},
+    {"name_entry_cursor.bmp", 15, 15},
+    {"name_entry.bmp", 12, 32},
+    {"name_entry_cancel.bmp", 72, 24},
 }};
 
 std::vector<std::uint8_t> Bytes(const std::string& s) {
@@ -96,6 +103,7 @@ protected:
         select_ = std::make_unique<CCharacterSelectScene>();
         prologue_ = std::make_unique<CPrologueScene>();
         game_ = std::make_unique<CGameScene>();
+        replay_slots_ = std::make_unique<CReplaySlotScene>();
         staff_roll_ = std::make_unique<CStaffRollScene>();
         CSceneManager::SetScene(SCENE_LOGO);
     }
@@ -105,6 +113,7 @@ protected:
         select_.reset();
         prologue_.reset();
         game_.reset();
+        replay_slots_.reset();
         staff_roll_.reset();
         WindowActive = saved_active_;
         CReplayLog::Free();
@@ -118,8 +127,9 @@ protected:
         return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
     }
 
-    // Each stage: a scroll layer and a dialogue that clears it at once.
-    static void WriteStages() {
+    // Each stage: a scroll layer and a dialogue that clears it at once; without the dialogue
+    // in the first stage, that stage plays until the run is quit.
+    static void WriteStages(bool first_clears = true) {
         std::vector<NamedScript> scripts;
         std::vector<StageEntrySource> entries;
         for (const char* key : STAGE_KEYS) {
@@ -129,8 +139,10 @@ protected:
             entry.events.push_back(
                 {STAGE_CAT_LAYER,
                  {Num(0), Txt("tile.bmp"), Num(1), Num(0), Num(1), Num(16), Num(16), Num(1)}});
-            entry.events.push_back(
-                {STAGE_CAT_TRIGGER, {Num(2), Num(0), Num(0), Txt(std::string(key) + "_talk")}});
+            if (first_clears || !entries.empty()) {
+                entry.events.push_back({STAGE_CAT_TRIGGER,
+                                        {Num(2), Num(0), Num(0), Txt(std::string(key) + "_talk")}});
+            }
             entries.push_back(entry);
         }
         WriteFile("senario.pak", sorine::test::SenarioPak(scripts));
@@ -161,8 +173,14 @@ protected:
             key = tap ? VK_UP : 0;
         } else if (id == SCENE_TITLE && phase == TITLE_PHASE_MAIN_MENU && quit_at_title_) {
             key = tap ? 'X' : 0;
+        } else if (id == SCENE_GAME && phase == GAME_PHASE_PLAY && quit_from_pause_ &&
+                   game_->Player() != nullptr &&
+                   game_->Player()->state == CPlayer::kPlayingState) {
+            key = tap ? 'A' : 0;
+        } else if (id == SCENE_GAME && phase == GAME_PHASE_PAUSE && game_->PauseCursor() != 1) {
+            key = tap ? VK_DOWN : 0;
         }
-        for (const int k : {int{'Z'}, int{'X'}, int{VK_UP}, int{VK_DOWN}}) {
+        for (const int k : {int{'Z'}, int{'X'}, int{'A'}, int{VK_UP}, int{VK_DOWN}}) {
             Key(k, k == key);
         }
     }
@@ -204,6 +222,7 @@ protected:
     int main_row_ = CTitleScene::kStart;
     int stage_row_ = 0;
     bool quit_at_title_ = false;
+    bool quit_from_pause_ = false;
     bool idle_at_title_ = false;
     std::string staff_line_;
     std::string ending_page_;
@@ -212,6 +231,7 @@ protected:
     std::unique_ptr<CCharacterSelectScene> select_;
     std::unique_ptr<CPrologueScene> prologue_;
     std::unique_ptr<CGameScene> game_;
+    std::unique_ptr<CReplaySlotScene> replay_slots_;
     std::unique_ptr<CStaffRollScene> staff_roll_;
 };
 
@@ -241,6 +261,21 @@ TEST_F(WholeRun, FromTheLogoToTheStaffRollAndBackThenAPracticeRun) {
     EXPECT_EQ(Play(), (std::vector<std::int32_t>{SCENE_LOGO, SCENE_TITLE, SCENE_QUIT}));
     CSystemSettings::Save();
     EXPECT_EQ(ReachedFlags(), std::vector<std::uint8_t>(9, 1));
+}
+
+// The slot list takes a shot as its choice, the name entry a glyph per shot until the name is
+// full and the next shot completes it.
+TEST_F(WholeRun, QuittingFromThePauseMenuSavesThroughTheSlotsAndReturnsToTheLogo) {
+    quit_from_pause_ = true;
+    WriteStages(false);
+    EXPECT_EQ(Play(SCENE_LOGO), (std::vector<std::int32_t>{
+                                    SCENE_LOGO, SCENE_TITLE, SCENE_CHARACTER_SELECT, SCENE_PROLOGUE,
+                                    SCENE_GAME, SCENE_REPLAY_SLOTS, SCENE_LOGO}));
+    ReplayHeader header;
+    ASSERT_TRUE(CReplayLog::ReadHeader(Folder() + "/replay0.dat", header));
+    EXPECT_STREQ(header.name, "000000");
+    EXPECT_GT(header.frames, 0u);
+    RemoveFile("replay0.dat");
 }
 
 TEST_F(WholeRun, IdleAtTheTitleStartsTheControlDemoWhichIsNotThere) {
