@@ -1,5 +1,6 @@
 #include "game/cast/boss_kinds.h"
 
+#include "game/cast/boss_morkel.h"
 #include "game/cast/boss_odra.h"
 #include "game/play/enemy_roster.h"
 
@@ -8,6 +9,8 @@ namespace sorine::cast {
 void RegisterBossKinds() {
     CEnemyRoster::RegisterKind(SPAWN_BOSS_ODRA,
                                &sorine::MakeRosterKind<sorine::RosterKindOf<CBossOdraKind>>);
+    CEnemyRoster::RegisterKind(SPAWN_BOSS_MORKEL,
+                               &sorine::MakeRosterKind<sorine::RosterKindOf<CBossMorkelKind>>);
 }
 
 } // namespace sorine::cast

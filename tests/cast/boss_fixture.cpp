@@ -16,6 +16,7 @@
 #include "tools/pack_writer.h"
 #include "tools/picture.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -102,6 +103,12 @@ public:
 const ::testing::Environment* const kCleanup =
     ::testing::AddGlobalTestEnvironment(new FolderCleanup);
 
+// A file added back by hand is not written again by SetUp, which knows only its own files.
+void ForgetRemoved(const std::string& name) {
+    auto& removed = Removed();
+    removed.erase(std::remove(removed.begin(), removed.end(), name), removed.end());
+}
+
 } // namespace
 
 StandInPlayer::StandInPlayer(float x, float y) {
@@ -168,6 +175,24 @@ void BossTest::TearDown() {
 void BossTest::RemoveFile(const std::string& name) {
     fs::remove(Folder() / name);
     Removed().push_back(name);
+}
+
+void BossTest::AddPicture(const std::string& name, int width, int height) {
+    ForgetRemoved(name);
+    tools::Picture image(width, height, 0xFF8080C0u);
+    tools::Bytes bytes;
+    ASSERT_TRUE(tools::EncodeBmp(image, 24, bytes)) << name;
+    ASSERT_TRUE(tools::WriteFileAtomically((Folder() / name).string(), bytes)) << name;
+}
+
+void BossTest::AddSound(const std::string& name) {
+    ForgetRemoved(name);
+    tools::OggSettings settings;
+    settings.channels = 1;
+    settings.sample_rate = 22050;
+    ASSERT_TRUE(tools::WriteOggFile((Folder() / name).string(),
+                                    tools::SineTone(440.0, 0.2, settings), settings))
+        << name;
 }
 
 void BossTest::SetLevel(int level) {

@@ -29,6 +29,10 @@ protected:
     void TearDown() override;
 
     static void RemoveFile(const std::string& name);
+    // Writes one more generated picture or sound into the program folder, for the files of
+    // other boss classes. SetUp brings back only its own files: add a removed one again.
+    static void AddPicture(const std::string& name, int width, int height);
+    static void AddSound(const std::string& name);
     static void SetLevel(int level);
 
     // A loaded kind with one boss spawned with this entrance delay; null when loading failed.
