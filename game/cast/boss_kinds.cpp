@@ -1,5 +1,6 @@
 #include "game/cast/boss_kinds.h"
 
+#include "game/cast/boss_aldwenby.h"
 #include "game/cast/boss_morkel.h"
 #include "game/cast/boss_odra.h"
 #include "game/play/enemy_roster.h"
@@ -11,6 +12,8 @@ void RegisterBossKinds() {
                                &sorine::MakeRosterKind<sorine::RosterKindOf<CBossOdraKind>>);
     CEnemyRoster::RegisterKind(SPAWN_BOSS_MORKEL,
                                &sorine::MakeRosterKind<sorine::RosterKindOf<CBossMorkelKind>>);
+    CEnemyRoster::RegisterKind(SPAWN_BOSS_ALDWENBY,
+                               &sorine::MakeRosterKind<sorine::RosterKindOf<CBossAldwenbyKind>>);
 }
 
 } // namespace sorine::cast
