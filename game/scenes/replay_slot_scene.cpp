@@ -137,11 +137,16 @@ std::int32_t CReplaySlotScene::Load() {
 void CReplaySlotScene::Draw() {
     const DWORD alpha = static_cast<DWORD>(alpha_) << 24;
     const RECT whole{0, 0, 800, 600};
-    background_->Draw(0, 0, &whole, alpha | 0xA0A0A0u);
-    background_->Flush();
+    if (background_ != nullptr) {
+        background_->Draw(0, 0, &whole, alpha | 0xA0A0A0u);
+        background_->Flush();
+    }
+    // Released lines (a scene kept current after its release) draw nothing.
     for (int slot = 0; slot < kSlots; ++slot) {
-        const DWORD colour = alpha | (slot == cursor_ ? 0xC0C8FFu : 0x808080u);
-        lines_[static_cast<std::size_t>(slot)]->Draw(kLineX, kLineTop + kLineStep * slot, colour);
+        if (CTextSprite* line = lines_[static_cast<std::size_t>(slot)].get()) {
+            const DWORD colour = alpha | (slot == cursor_ ? 0xC0C8FFu : 0x808080u);
+            line->Draw(kLineX, kLineTop + kLineStep * slot, colour);
+        }
     }
 }
 
@@ -192,8 +197,10 @@ std::int32_t CReplaySlotScene::SelectSlot() {
 std::int32_t CReplaySlotScene::SaveWithName() {
     Draw();
     const RECT whole{0, 0, 256, 256};
-    filter_->DrawScaledCentered(400, 300, &whole, 5.0f, 5.0f, 0x40000000u);
-    filter_->Flush();
+    if (filter_ != nullptr) {
+        filter_->DrawScaledCentered(400, 300, &whole, 5.0f, 5.0f, 0x40000000u);
+        filter_->Flush();
+    }
     const int result = name_entry_.Input();
     name_entry_.Draw();
     if (result == CNameEntry::kCancelled) {

@@ -310,6 +310,16 @@ TEST_F(ReplaySlotScene, AFullLogKeepsTheOldFileAndAnyCompleteSaveReplacesIt) {
     }
 }
 
+// The manager keeps a released scene current when the scene it names is missing.
+TEST_F(ReplaySlotScene, AFrameAfterItsReleaseDrawsNoLine) {
+    ToList();
+    scene_.Release();
+    ClearDraws();
+    EXPECT_EQ(Frame(), SCENE_REPLAY_SLOTS);
+    EXPECT_EQ(Draws().size(), 1u);  // the background only
+    EXPECT_EQ(scene_.LineText(0), "");
+}
+
 TEST_F(ReplaySlotScene, AMissingPictureEndsTheProgramThroughQuit) {
     for (const Picture& p : kPictures) {
         CResourceCache::ReleaseAll();
