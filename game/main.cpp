@@ -10,6 +10,7 @@
 #include "game/engine/application.h"
 #include "game/engine/system_settings.h"
 #include "game/scenes/character_select_scene.h"
+#include "game/scenes/control_demo_scene.h"
 #include "game/scenes/game_scene.h"
 #include "game/scenes/logo_scene.h"
 #include "platform/objbase.h"
@@ -68,6 +69,8 @@ void RegisterScenes() {
     sorine::RegisterSceneFactory(SCENE_TITLE, []() -> std::unique_ptr<CScene> { return std::make_unique<CTitleScene>(); });
     sorine::RegisterSceneFactory(SCENE_CHARACTER_SELECT,
                                  []() -> std::unique_ptr<CScene> { return std::make_unique<CCharacterSelectScene>(); });
+    sorine::RegisterSceneFactory(SCENE_CONTROL_DEMO,
+                                 []() -> std::unique_ptr<CScene> { return std::make_unique<CControlDemoScene>(); });
     sorine::RegisterSceneFactory(SCENE_PROLOGUE,
                                  []() -> std::unique_ptr<CScene> { return std::make_unique<CPrologueScene>(); });
     sorine::RegisterSceneFactory(SCENE_REPLAY_SLOTS,

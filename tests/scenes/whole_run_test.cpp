@@ -10,13 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "game/cast/small_enemy_kinds.h"
 #include "game/engine/game_window.h"
 #include "game/engine/replay_log.h"
 #include "game/engine/scene_manager.h"
 #include "game/engine/system_settings.h"
+#include "game/play/enemy_roster.h"
 #include "game/play/player.h"
 #include "game/play/stage_script.h"
 #include "game/scenes/character_select_scene.h"
+#include "game/scenes/control_demo_scene.h"
 #include "game/scenes/ending.h"
 #include "game/scenes/game_scene.h"
 #include "game/scenes/logo_scene.h"
@@ -27,6 +30,7 @@
 #include "platform/testing.h"
 #include "tests/scenes/front_end_fixture.h"
 #include "tests/scenes/scene_fixture.h"
+#include "tools/control_demo.h"
 
 namespace {
 
@@ -97,9 +101,12 @@ protected:
         WriteFile("staff.pak", Bytes(sorine::test::EncodePack(
                                    {PackText{0, {{"old roll"}}}, PackText{0, {{"staff"}}}})));
         WriteStages();
+        WriteControlDemo();
         RemoveFile("syscfg.dat");
+        sorine::cast::RegisterSmallEnemyKinds();
         logo_ = std::make_unique<CLogoScene>();
         title_ = std::make_unique<CTitleScene>();
+        demo_ = std::make_unique<CControlDemoScene>();
         select_ = std::make_unique<CCharacterSelectScene>();
         prologue_ = std::make_unique<CPrologueScene>();
         game_ = std::make_unique<CGameScene>();
@@ -110,11 +117,17 @@ protected:
     void TearDown() override {
         logo_.reset();
         title_.reset();
+        demo_.reset();
         select_.reset();
         prologue_.reset();
         game_.reset();
         replay_slots_.reset();
         staff_roll_.reset();
+        for (int type : {SPAWN_ENEMY01A, SPAWN_ENEMY02A, SPAWN_ENEMY02B, SPAWN_ENEMY01B,
+                         SPAWN_ZAKO01A, SPAWN_KNIGHT01A, SPAWN_ZAKO01B, SPAWN_ZAKO01C, SPAWN_ZAKO02,
+                         SPAWN_KNIGHT01B, SPAWN_KNIGHT02, SPAWN_ENEMY01C, SPAWN_ENEMY01D}) {
+            CEnemyRoster::RegisterKind(type, nullptr);
+        }
         WindowActive = saved_active_;
         CReplayLog::Free();
         RemoveFile("syscfg.dat");
@@ -145,8 +158,30 @@ protected:
             }
             entries.push_back(entry);
         }
+        for (const char* caption : CControlDemoScene::kCaptionScripts) {
+            scripts.push_back({caption, ScriptBuilder().Text(caption).Op('Q').Bytes()});
+        }
         WriteFile("senario.pak", sorine::test::SenarioPak(scripts));
         WriteFile("stage.pak", sorine::test::StagePak(entries));
+    }
+
+    // The demo's stream: a short stretch of moves and shots before each of its six captions.
+    static void WriteControlDemo() {
+        std::string text;
+        for (int i = 0; i < CControlDemoScene::kCaptions; ++i) {
+            text += "- 20\nRS 10\ncaption\n";
+        }
+        sorine::tools::Bytes stream;
+        std::string error;
+        ASSERT_TRUE(sorine::tools::CompileControlDemo(text, CControlDemoScene::kCaptions, stream,
+                                                      error))
+            << error;
+        WriteFile("ctrldemo.bin", std::vector<std::uint8_t>(stream.begin(), stream.end()));
+        WritePicture("Enemy01.bmp", 256, 256);
+        WritePicture("Enemy01_a.bmp", 256, 256);
+        for (const char* sound : {"Defeating.ogg", "Defeating02.ogg"}) {
+            WriteFile(sound, ReadSound("shoot001.ogg"));
+        }
     }
 
     // Keys by scene and phase: the menus get taps of the shot button, chosen rows get moves,
@@ -163,7 +198,9 @@ protected:
         if (id == SCENE_STAFF_ROLL && phase == CTextPageScene::kPhaseHold) {
             staff_line_ = staff_roll_->LineText(0);
         }
-        if (id == SCENE_TITLE && phase == TITLE_PHASE_MAIN_MENU && idle_at_title_) {
+        const bool idle_scene =
+            (id == SCENE_TITLE && phase == TITLE_PHASE_MAIN_MENU) || id == SCENE_CONTROL_DEMO;
+        if (idle_scene && idle_at_title_) {
             key = 0;
         } else if (id == SCENE_TITLE && phase == TITLE_PHASE_MAIN_MENU &&
                    title_->MainCursor() != main_row_) {
@@ -228,6 +265,7 @@ protected:
     std::string ending_page_;
     std::unique_ptr<CLogoScene> logo_;
     std::unique_ptr<CTitleScene> title_;
+    std::unique_ptr<CControlDemoScene> demo_;
     std::unique_ptr<CCharacterSelectScene> select_;
     std::unique_ptr<CPrologueScene> prologue_;
     std::unique_ptr<CGameScene> game_;
@@ -278,10 +316,13 @@ TEST_F(WholeRun, QuittingFromThePauseMenuSavesThroughTheSlotsAndReturnsToTheLogo
     RemoveFile("replay0.dat");
 }
 
-TEST_F(WholeRun, IdleAtTheTitleStartsTheControlDemoWhichIsNotThere) {
+TEST_F(WholeRun, IdleAtTheTitlePlaysTheControlDemoToItsEndThenTheLogo) {
     idle_at_title_ = true;
-    EXPECT_EQ(Play(), (std::vector<std::int32_t>{SCENE_LOGO, SCENE_TITLE, SCENE_QUIT}));
+    EXPECT_EQ(Play(SCENE_LOGO), (std::vector<std::int32_t>{SCENE_LOGO, SCENE_TITLE,
+                                                           SCENE_CONTROL_DEMO, SCENE_LOGO}));
     EXPECT_EQ(title_->NextScene(), SCENE_CONTROL_DEMO);
+    // Nobody pressed a key: every caption went on by itself.
+    EXPECT_EQ(demo_->CaptionIndex(), CControlDemoScene::kCaptions);
 }
 
 TEST_F(WholeRun, AMissingFileEndsTheProgramQuietlyInItsScene) {
