@@ -3,6 +3,7 @@
 #include "game/cast/boss_aldwenby.h"
 #include "game/cast/boss_morkel.h"
 #include "game/cast/boss_odra.h"
+#include "game/cast/pattern_test_object.h"
 #include "game/play/enemy_roster.h"
 
 namespace sorine::cast {
@@ -14,6 +15,8 @@ void RegisterBossKinds() {
                                &sorine::MakeRosterKind<sorine::RosterKindOf<CBossMorkelKind>>);
     CEnemyRoster::RegisterKind(SPAWN_BOSS_ALDWENBY,
                                &sorine::MakeRosterKind<sorine::RosterKindOf<CBossAldwenbyKind>>);
+    CEnemyRoster::RegisterKind(SPAWN_PATTERN_TEST,
+                               &sorine::MakeRosterKind<sorine::RosterKindOf<CPatternTestKind>>);
 }
 
 } // namespace sorine::cast
