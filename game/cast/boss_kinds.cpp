@@ -4,6 +4,7 @@
 #include "game/cast/boss_morkel.h"
 #include "game/cast/boss_odra.h"
 #include "game/cast/pattern_test_object.h"
+#include "game/cast/boss_pirelle.h"
 #include "game/play/enemy_roster.h"
 
 namespace sorine::cast {
@@ -17,6 +18,8 @@ void RegisterBossKinds() {
                                &sorine::MakeRosterKind<sorine::RosterKindOf<CBossAldwenbyKind>>);
     CEnemyRoster::RegisterKind(SPAWN_PATTERN_TEST,
                                &sorine::MakeRosterKind<sorine::RosterKindOf<CPatternTestKind>>);
+    CEnemyRoster::RegisterKind(SPAWN_BOSS_PIRELLE,
+                               &sorine::MakeRosterKind<sorine::RosterKindOf<CBossPirelleKind>>);
 }
 
 } // namespace sorine::cast

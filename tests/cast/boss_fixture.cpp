@@ -35,7 +35,8 @@ struct PictureFile {
     int height;
 };
 
-constexpr std::array<PictureFile, 9> kPictures = {{
+// One line per picture, so that each boss adds its own.
+constexpr PictureFile kPictures[] = {
     {"odra.bmp", 450, 320},
     {"odra_a.bmp", 450, 320},
     {"odra_magic.bmp", 180, 90},
@@ -45,10 +46,18 @@ constexpr std::array<PictureFile, 9> kPictures = {{
     {"item.bmp", 100, 100},
     {"odra_cutin01.bmp", 540, 260},
     {"cutinbk2.bmp", 540, 260},
-}};
+    {"pirell.bmp", 450, 400},
+    {"pirell_a.bmp", 450, 400},
+    {"pirelle_magic.bmp", 180, 90},
+    {"pirella_hand.bmp", 256, 128},
+    {"pirelle_cutin01.bmp", 540, 260},
+};
 
-constexpr std::array<const char*, 6> kSounds = {"odra_01.ogg", "odra_02.ogg",   "odra_03.ogg",
-                                                "odra_04.ogg", "Defeating.ogg", "Defeating02.ogg"};
+constexpr const char* kSounds[] = {
+    "odra_01.ogg",    "odra_02.ogg",    "odra_03.ogg",    "odra_04.ogg",
+    "Defeating.ogg",  "Defeating02.ogg",
+    "pirelle_01.ogg", "pirelle_02.ogg", "pirelle_03.ogg", "pirelle_04.ogg",
+};
 
 fs::path& Folder() {
     static fs::path folder;

@@ -1,5 +1,5 @@
-// A program folder with small generated pictures and sounds under every name the first boss
-// loads, the recording video device and a silent sound device, a stand-in player, and a frame
+// A program folder with small generated pictures and sounds under every name the bosses
+// load, the recording video device and a silent sound device, a stand-in player, and a frame
 // step that drives the boss's kind and the registry as the play frame does.
 #pragma once
 

@@ -2,6 +2,7 @@
 // dialogue before the boss, the fight with its three bars, the dialogue after, the result and
 // the hand-off to the second stage. The test keeps the player alive and steers it under the
 // nearest enemy with the shot held; dialogues and the result go on with taps of the shot.
+// The run ends once the second stage's play has begun.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -28,10 +29,11 @@
 namespace {
 
 // Every kind the program registers at start-up, unregistered again after the run.
-constexpr std::array<int, 14> kRegisteredTypes = {
+constexpr std::array<int, 15> kRegisteredTypes = {
     SPAWN_ENEMY01A, SPAWN_ENEMY02A,  SPAWN_ENEMY02B,  SPAWN_ENEMY01B,  SPAWN_ZAKO01A,
     SPAWN_KNIGHT01A, SPAWN_ZAKO01B,  SPAWN_ZAKO01C,   SPAWN_ZAKO02,    SPAWN_KNIGHT01B,
-    SPAWN_KNIGHT02,  SPAWN_BOSS_ODRA, SPAWN_ENEMY01C, SPAWN_ENEMY01D};
+    SPAWN_KNIGHT02,  SPAWN_BOSS_ODRA, SPAWN_ENEMY01C, SPAWN_ENEMY01D,
+    SPAWN_BOSS_PIRELLE};
 
 class StageOneRun : public sorine::test::SceneTest {
 protected:
@@ -118,7 +120,8 @@ TEST_F(StageOneRun, FromTheFirstWaveToTheSecondStage) {
     int result_frames = 0;
     std::int32_t next = SCENE_GAME;
     int frame = 0;
-    for (; frame < 30000 && next == SCENE_GAME; ++frame) {
+    bool second_stage_plays = false;
+    for (; frame < 30000 && next == SCENE_GAME && !second_stage_plays; ++frame) {
         Keys(frame);
         UpdateInput();
         Lives = CPlayer::kMaxLives; // the test plays the stage, not the dodging
@@ -141,20 +144,22 @@ TEST_F(StageOneRun, FromTheFirstWaveToTheSecondStage) {
             }
         }
         result_frames += phase == GAME_PHASE_RESULT ? 1 : 0;
+        second_stage_plays = scene_->StageIndex() == 1 && phase == GAME_PHASE_PLAY;
     }
 
-    // Stage two's boss kind (spawn type 103) does not exist yet: setting up the second stage
-    // fails and the scene ends the program quietly.
-    EXPECT_EQ(next, SCENE_QUIT);
+    // Stage two sets up (its boss is spawned with the stage) and its play begins.
+    EXPECT_TRUE(second_stage_plays);
+    EXPECT_EQ(next, SCENE_GAME);
     EXPECT_EQ(scene_->StageIndex(), 1);
     // The waves, the boss's dialogue, the fight, the closing dialogue straight after the
-    // emblem has faded out, its close (C) back to play, the result, stage two's set-up.
+    // emblem has faded out, its close (C) back to play, the result, stage two's set-up and
+    // the start of its play.
     const std::vector<std::int32_t> expected = {
         GAME_PHASE_START_STAGE, GAME_PHASE_PLAY,      GAME_PHASE_DIALOGUE,
         GAME_PHASE_EMBLEM_IN,   GAME_PHASE_PLAY,      GAME_PHASE_EMBLEM_OUT,
         GAME_PHASE_DIALOGUE,    GAME_PHASE_PLAY,      GAME_PHASE_RESULT,
         GAME_PHASE_STAGE_END,   GAME_PHASE_SWAP_WALLS, GAME_PHASE_LOADING_IN,
-        GAME_PHASE_LOADING,     PHASE_FAILED};
+        GAME_PHASE_LOADING,     GAME_PHASE_LOADING_OUT, GAME_PHASE_PLAY};
     EXPECT_EQ(trace, expected);
     EXPECT_EQ(dialogues, (std::vector<std::string>{"odra_before_0.txt", "odra_after_0.txt"}));
     EXPECT_TRUE(boss_seen);
