@@ -188,6 +188,17 @@ void CBossPirelle::Patrol() {
     }
 }
 
+bool CBossPirelle::CountModeTwo(int frames) {
+    // The flicker of the invincible frames forces mode 0 and a zero counter, and modes 0 and 1
+    // wrap their counter themselves, so a count begun while invincible could never reach its
+    // end: the mode is taken back and the count starts again once the flicker is over.
+    if (animationMode != 2) {
+        animationMode = 2;
+        animationCounter = 0;
+    }
+    return ++animationCounter == frames;
+}
+
 void CBossPirelle::Think() {
     if (state >= 12 && state <= 41) {
         TouchPlayer();
@@ -216,13 +227,13 @@ void CBossPirelle::PhaseOne() {
         state = 13;
         break;
     case 13:
-        if (++animationCounter == 11) {
+        if (CountModeTwo(11)) {
             frameCounter = 0;
             state = 14;
         }
         break;
     case 14:
-        if (++animationCounter == 16) {
+        if (CountModeTwo(16)) {
             animationMode = 0;
             animationCounter = 0;
             frameCounter = 0;
@@ -278,7 +289,7 @@ void CBossPirelle::PhaseTwo() {
         break;
     case 24:
         ++frameCounter;
-        if (++animationCounter == 16) {
+        if (CountModeTwo(16)) {
             animationMode = 0;
             animationCounter = 0;
             frameCounter = 0;
@@ -354,9 +365,8 @@ void CBossPirelle::PhaseThree() {
         }
         break;
     case 35:
-        ++animationCounter;
         ++frameCounter;
-        if (animationCounter == 16) {
+        if (CountModeTwo(16)) {
             animationMode = 0;
             animationCounter = 0;
             frameCounter = 0;

@@ -49,6 +49,8 @@ private:
     void PhaseThreeEntry();
     void PhaseThree();
     void Patrol();
+    // Advances the mode-2 animation; true when its counter reaches `frames`.
+    bool CountModeTwo(int frames);
     void OrbitSatellites();
     void ArmTimer(int index);
     bool TimerStopped(int index) const;

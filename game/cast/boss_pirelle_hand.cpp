@@ -7,6 +7,7 @@
 #include "game/engine/sprite.h"
 #include "game/play/bullet.h"
 #include "game/play/enemy_base.h"
+#include "game/play/object_registry.h"
 
 #include <new>
 

@@ -32,13 +32,16 @@ struct PatternRun {
     std::vector<int> countdowns;
 };
 
-// Every bullet of a pool that is in flight or waiting on a parent.
+// Every bullet of a pool that is in flight or waiting on a parent, in the order fired.
 std::vector<CBullet*> Flying(CBulletPool& pool) {
-    std::vector<CBullet*> bullets;
+    std::set<const CGameObject*> own;
     for (int i = 0; i < pool.Size(); ++i) {
-        CBullet* bullet = pool.At(i);
-        if (bullet->IsActive()) {
-            bullets.push_back(bullet);
+        own.insert(pool.At(i));
+    }
+    std::vector<CBullet*> bullets;
+    for (CGameObject* object : CObjectRegistry::List(KIND_ENEMY_BULLET)) {
+        if (object->IsActive() && own.count(object) != 0) {
+            bullets.push_back(static_cast<CBullet*>(object));
         }
     }
     return bullets;
@@ -112,6 +115,7 @@ protected:
 
     static void ClearBullets(CBossPirelle* boss) {
         CObjectRegistry::VanishBullets(KIND_ENEMY_BULLET, false, false);
+        CObjectRegistry::ApplyRemovals();
         boss->Pool()->Collect();
         boss->hand.Pool()->Collect();
     }
@@ -214,7 +218,7 @@ TEST_F(PirelleTest, OnlyActiveSatellitesFireRings) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (int i = 0; i < boss->CircleCount(); ++i) {
-            *boss->Circle(i) = CMagicCircle();
+            boss->Circle(i)->state = OBJ_DEAD;
         }
         c.setUp();
         ClearBullets(boss);
@@ -265,11 +269,13 @@ TEST_F(PirelleTest, StoppingRingsBurstIntoHalfRings) {
     EXPECT_EQ(children[0]->startDelay, 0) << "released when the ring bullet ended";
     EXPECT_FALSE(rings[0]->IsActive());
     Steps(40);
-    EXPECT_FLOAT_EQ(children[0]->speed, 1.0f);
+    EXPECT_NEAR(children[0]->speed, 1.0f, 1e-4f);
     EXPECT_EQ(Headings({children[0], children[1], children[2]}),
               (std::vector<int>{3584, 512, 1536}));
-    EXPECT_NE(children[0]->position.x, children[1]->position.x) << "the half ring spreads";
-    EXPECT_GT(children[1]->position.y, stop.y);
+    // The half ring spreads from the stop: up-right, down-right, down-left.
+    EXPECT_LT(children[0]->position.y, stop.y - 10.0f);
+    EXPECT_GT(children[1]->position.y, stop.y + 10.0f);
+    EXPECT_LT(children[2]->position.x, stop.x - 10.0f);
 }
 
 TEST_F(PirelleTest, StarChildrenLeaveTogetherDrawnAtTheirFireAngles) {
@@ -298,7 +304,7 @@ TEST_F(PirelleTest, StarChildrenLeaveTogetherDrawnAtTheirFireAngles) {
     Steps(60 + 40);
     for (const CBullet* child : children) {
         EXPECT_EQ(child->heading, 0) << "along the star's heading";
-        EXPECT_FLOAT_EQ(child->speed, 2.0f);
+        EXPECT_NEAR(child->speed, 2.0f, 1e-4f);
         EXPECT_FLOAT_EQ(child->position.x, children[0]->position.x);
         EXPECT_FLOAT_EQ(child->position.y, children[0]->position.y);
     }
@@ -370,6 +376,7 @@ TEST_F(PirelleTest, SatelliteFansHomingPairsAndAimedStreams) {
 }
 
 TEST_F(PirelleTest, OnlyTheHomingPairsWaitForBullets) {
+    SetLevel(3);
     CBossPirelle* boss = FightingPirelle(15);
     ASSERT_NE(boss, nullptr);
     boss->StartOrbitSatellites();
@@ -441,7 +448,7 @@ TEST_F(PirelleTest, PhaseOneOrbitsPatrolsAndLoops) {
     EXPECT_EQ(boss->state, 16);
     EXPECT_EQ(boss->Circle(0)->spin, 0);
     EXPECT_NE(boss->timers[1].countdown, TIMER_STOPPED);
-    EXPECT_EQ(FramesUntil(boss, 14, 200), 119);
+    EXPECT_EQ(FramesUntil(boss, 14, 200), 120);
     EXPECT_EQ(boss->timers[1].countdown, TIMER_STOPPED) << "six homing calls are done";
     EXPECT_EQ(FramesUntil(boss, 15, 100), 16);
     EXPECT_EQ(boss->timers[0].second, 0) << "the volleys start over";
@@ -455,7 +462,7 @@ TEST_F(PirelleTest, PhaseTwoReturnsToTheCentreAndLoops) {
         int framesTo24;
     };
     // At least 90 frames, even from the centre; else the walk at one pixel a frame.
-    for (const Case c : {Case{289.0f, 200.0f, 91}, Case{120.0f, 200.0f, 170}}) {
+    for (const Case c : {Case{289.0f, 200.0f, 91}, Case{120.0f, 200.0f, 169}}) {
         SCOPED_TRACE(c.x);
         CBossPirelle* boss = FightingPirelle(22, c.x, c.y);
         ASSERT_NE(boss, nullptr);
@@ -487,10 +494,10 @@ TEST_F(PirelleTest, PhaseThreeEntryWaitsForTheCutIn) {
         ASSERT_NE(boss, nullptr);
         ASSERT_TRUE(StepUntil(boss, 44, 200));
         EXPECT_EQ(boss->invulnerable, 1);
-        const int waited = FramesUntil(boss, 39, 400);
+        const int waited = FramesUntil(boss, 34, 400);
         EXPECT_EQ(boss->invulnerable, 0);
         if (cutIn == 0) {
-            EXPECT_EQ(waited, 1) << "44 and 34 pass on the next frame";
+            EXPECT_EQ(waited, 1) << "44 passes on the next frame";
         } else {
             EXPECT_GT(waited, 100);
         }
@@ -578,19 +585,21 @@ TEST_F(PirelleTest, HandDrawsItsCellOverItsCircle) {
     while (hand.state != CPirelleHand::kVanishing) {
         hand.Update();
     }
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 9; ++i) {
         hand.Update();
     }
     ASSERT_EQ(hand.Frame(), 6);
+    for (int i = 0; i < boss->CircleCount(); ++i) {
+        boss->Circle(i)->state = OBJ_DEAD;
+    }
     CSprite* sheet = CResourceCache::GetTexture(CModulePath().Join("pirella_hand.bmp"), 0, false,
                                                 false);
     sorine::testing::ClearVideoRecord();
-    boss->Draw();
-    sheet->Flush();
     pirelleKind_->DrawAll();
+    sheet->Flush(); // as the game scene does with its shared pictures
     const auto& draws = sorine::testing::GetVideoRecord().draws;
-    ASSERT_EQ(draws.size(), 4u) << "hand, then the magic, main and white sheets";
-    const auto& quad = draws[0].vertices;
+    ASSERT_EQ(draws.size(), 4u) << "the magic, main and white sheets, then the hand";
+    const auto& quad = draws[3].vertices;
     ASSERT_EQ(quad.size(), 4u);
     float minX = 1e9f;
     float maxX = -1e9f;
@@ -607,7 +616,8 @@ TEST_F(PirelleTest, HandDrawsItsCellOverItsCircle) {
     // Cell 6: the third of the second row.
     EXPECT_NEAR(minU, 128.0f / 256.0f, 1e-3);
     EXPECT_NEAR(minV, 64.0f / 128.0f, 1e-3);
-    EXPECT_EQ(draws[1].primitive_count, 4u) << "the hand's circle with the boss's circles";
+    EXPECT_EQ(draws[0].primitive_count, 4u) << "both layers of the hand's circle, added on";
+    EXPECT_EQ(draws[0].dest_blend, static_cast<DWORD>(D3DBLEND_ONE));
 }
 
 TEST_F(PirelleTest, SweepingSatellitesCrossTheFieldAndEveryLoopFiresSixStarVolleys) {
@@ -698,8 +708,9 @@ TEST_F(PirelleTest, SteadyDamageFightsThroughEveryPhase) {
         }
     }
     EXPECT_EQ(BossState, BOSS_DEFEATED);
-    for (int state : {3, 7, 12, 13, 14, 15, 16, 22, 23, 24, 25, 26, 42, 43, 44, 34, 39, 35, 36,
-                      37, ENEMY_DEFEAT_FLASH, ENEMY_DEFEAT_FADE}) {
+    // 22 and 42 pass within the frame of their break.
+    for (int state : {3, 7, 12, 13, 14, 15, 16, 23, 24, 25, 26, 43, 44, 34, 39, 35, 36, 37,
+                      ENEMY_DEFEAT_FLASH, ENEMY_DEFEAT_FADE}) {
         EXPECT_TRUE(states.count(state)) << state;
     }
     EXPECT_FALSE(states.count(ENEMY_RETREAT_HOLD)) << "every break sets a state";

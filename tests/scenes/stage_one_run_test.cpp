@@ -5,6 +5,7 @@
 // The run ends once the second stage's play has begun.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -118,6 +119,8 @@ TEST_F(StageOneRun, FromTheFirstWaveToTheSecondStage) {
     std::array<bool, 3> bar_full{};
     std::array<int, 3> bar_broken_at{-1, -1, -1};
     int result_frames = 0;
+    // The boss-fight frame count of the first stage; the second stage's set-up resets it.
+    std::uint32_t boss_frames = 0;
     std::int32_t next = SCENE_GAME;
     int frame = 0;
     bool second_stage_plays = false;
@@ -144,6 +147,7 @@ TEST_F(StageOneRun, FromTheFirstWaveToTheSecondStage) {
             }
         }
         result_frames += phase == GAME_PHASE_RESULT ? 1 : 0;
+        boss_frames = std::max<std::uint32_t>(boss_frames, scene_->BossFrames());
         second_stage_plays = scene_->StageIndex() == 1 && phase == GAME_PHASE_PLAY;
     }
 
@@ -172,7 +176,7 @@ TEST_F(StageOneRun, FromTheFirstWaveToTheSecondStage) {
     EXPECT_LT(bar_broken_at[2], bar_broken_at[1]);
     EXPECT_LT(bar_broken_at[1], bar_broken_at[0]);
     EXPECT_GT(result_frames, 0);
-    EXPECT_GT(scene_->BossFrames(), 0u);
+    EXPECT_GT(boss_frames, 0u);
     EXPECT_TRUE(CSystemSettings::IsStageReached(1));
 }
 
