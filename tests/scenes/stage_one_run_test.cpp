@@ -29,12 +29,15 @@
 
 namespace {
 
-// Every kind the program registers at start-up, unregistered again after the run.
-constexpr std::array<int, 16> kRegisteredTypes = {
-    SPAWN_ENEMY01A, SPAWN_ENEMY02A,  SPAWN_ENEMY02B,  SPAWN_ENEMY01B,  SPAWN_ZAKO01A,
-    SPAWN_KNIGHT01A, SPAWN_ZAKO01B,  SPAWN_ZAKO01C,   SPAWN_ZAKO02,    SPAWN_KNIGHT01B,
-    SPAWN_KNIGHT02,  SPAWN_BOSS_ODRA, SPAWN_ENEMY01C, SPAWN_ENEMY01D,
-    SPAWN_BOSS_PIRELLE, SPAWN_BOSS_MORKEL};
+// Every spawn type the roster knows: whatever the program registers at start-up is
+// unregistered again after the run.
+constexpr std::array<int, 23> kRegisteredTypes = {
+    SPAWN_ENEMY01A,       SPAWN_ENEMY02A,     SPAWN_ENEMY02B,      SPAWN_ENEMY01B,
+    SPAWN_ZAKO01A,        SPAWN_KNIGHT01A,    SPAWN_ZAKO01B,       SPAWN_ZAKO01C,
+    SPAWN_ZAKO02,         SPAWN_KNIGHT01B,    SPAWN_KNIGHT02,      SPAWN_BOSS_ODRA,
+    SPAWN_BOSS_SEFA,      SPAWN_BOSS_PIRELLE, SPAWN_BOSS_TALVENNA, SPAWN_BOSS_MORKEL,
+    SPAWN_BOSS_SEFA2,     SPAWN_BOSS_ALDWENBY, SPAWN_KNIGHTS,      SPAWN_BOSS_TOKIVAREN,
+    SPAWN_ENEMY01C,       SPAWN_ENEMY01D,     SPAWN_PATTERN_TEST};
 
 class StageOneRun : public sorine::test::SceneTest {
 protected:
