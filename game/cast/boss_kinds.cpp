@@ -3,6 +3,7 @@
 #include "game/cast/boss_aldwenby.h"
 #include "game/cast/boss_morkel.h"
 #include "game/cast/boss_odra.h"
+#include "game/cast/boss_tokivaren.h"
 #include "game/cast/pattern_test_object.h"
 #include "game/cast/boss_pirelle.h"
 #include "game/play/enemy_roster.h"
@@ -20,6 +21,8 @@ void RegisterBossKinds() {
                                &sorine::MakeRosterKind<sorine::RosterKindOf<CPatternTestKind>>);
     CEnemyRoster::RegisterKind(SPAWN_BOSS_PIRELLE,
                                &sorine::MakeRosterKind<sorine::RosterKindOf<CBossPirelleKind>>);
+    CEnemyRoster::RegisterKind(SPAWN_BOSS_TOKIVAREN,
+                               &sorine::MakeRosterKind<sorine::RosterKindOf<CBossTokivarenKind>>);
 }
 
 } // namespace sorine::cast

@@ -252,8 +252,8 @@ bool CZako03::Attack0(ActionTimer* timer) {
 bool CZako03::Attack1(ActionTimer* timer) {
     const int n = ByLevel(kBurstShots, Level());
     const Vector3 target = AimPoint();
-    const int angle = sorine::cast::MaskAngle(
-        AngleOf(target.x - position.x, target.y - position.y));
+    const int angle =
+        sorine::cast::MaskAngle(AngleOf(target.x - position.x, target.y - position.y));
     if (CBullet* bullet = pool_->Take()) {
         bullet->SetGraphic(kAimedGraphic);
         bullet->Fire(position, angle, 0);
