@@ -1,4 +1,5 @@
 #include "game/cast/boss_aldwenby.h"
+#include "game/cast/boss_kinds.h"
 
 #include "game/engine/math_tables.h"
 #include "game/engine/resource_cache.h"
@@ -6,6 +7,7 @@
 #include "game/engine/sprite.h"
 #include "game/engine/system_settings.h"
 #include "game/play/bullet.h"
+#include "game/play/enemy_roster.h"
 #include "game/play/hud.h"
 #include "game/play/object_registry.h"
 #include "game/play/particle_pool.h"
@@ -181,6 +183,25 @@ TEST_F(BossAldwenbyTest, LoadsItsFilesAndStartsAboveTheField) {
     EXPECT_FLOAT_EQ(boss->position.y, -120.0f);
     EXPECT_EQ(boss->entryDelay, 25);
     EXPECT_FALSE(boss->hidden);
+}
+
+TEST_F(BossAldwenbyTest, RosterSpawnsItForItsTypeWithTheEventsDelay) {
+    RegisterBossKinds();
+    CEnemyRoster roster;
+    ASSERT_TRUE(roster.EnsureKindLoaded(SPAWN_BOSS_ALDWENBY));
+    sorine::RosterKind* kind = roster.KindOf(SPAWN_BOSS_ALDWENBY);
+    ASSERT_NE(kind, nullptr);
+    StageEvent event;
+    event.category = STAGE_CAT_ENEMY;
+    event.value.fill(0.0f);
+    event.value[0] = 107.0f;
+    event.value[1] = 40.0f;
+    ASSERT_TRUE(kind->Spawn(event));
+    auto& aldwenby = static_cast<sorine::RosterKindOf<CBossAldwenbyKind>*>(kind)->Get();
+    ASSERT_EQ(aldwenby.live.size(), 1u);
+    EXPECT_EQ(aldwenby.live[0]->entryDelay, 40);
+    roster.ReleaseAll();
+    CEnemyRoster::RegisterKind(SPAWN_BOSS_ALDWENBY, nullptr);
 }
 
 TEST_F(BossAldwenbyTest, AMissingFileFailsTheKindOrTheSpawn) {
