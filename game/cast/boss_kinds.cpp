@@ -3,9 +3,10 @@
 #include "game/cast/boss_aldwenby.h"
 #include "game/cast/boss_morkel.h"
 #include "game/cast/boss_odra.h"
-#include "game/cast/boss_tokivaren.h"
-#include "game/cast/pattern_test_object.h"
 #include "game/cast/boss_pirelle.h"
+#include "game/cast/boss_tokivaren.h"
+#include "game/cast/knights_battle.h"
+#include "game/cast/pattern_test_object.h"
 #include "game/play/enemy_roster.h"
 
 namespace sorine::cast {
@@ -23,6 +24,8 @@ void RegisterBossKinds() {
                                &sorine::MakeRosterKind<sorine::RosterKindOf<CBossPirelleKind>>);
     CEnemyRoster::RegisterKind(SPAWN_BOSS_TOKIVAREN,
                                &sorine::MakeRosterKind<sorine::RosterKindOf<CBossTokivarenKind>>);
+    CEnemyRoster::RegisterKind(SPAWN_KNIGHTS,
+                               &sorine::MakeRosterKind<sorine::RosterObjectOf<CKnightsBattle>>);
 }
 
 } // namespace sorine::cast
