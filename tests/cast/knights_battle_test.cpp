@@ -342,6 +342,10 @@ TEST_F(KnightsBattleTest, RosterSpawnsAndDrivesTheBattle) {
     CObjectRegistry::ClearAll();
     roster.ReleaseAll();
     EXPECT_EQ(roster.KindOf(SPAWN_KNIGHTS), nullptr);
+    // The factory table outlives the test: leave it empty again.
+    for (int type = 0; type <= SPAWN_PATTERN_TEST; ++type) {
+        CEnemyRoster::RegisterKind(type, nullptr);
+    }
 }
 
 } // namespace
