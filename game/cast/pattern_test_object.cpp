@@ -141,8 +141,8 @@ void CPatternTest::Draw() {
     if (!CanBeHit() || mainTexture == nullptr) {
         return;
     }
-    mainTexture->DrawScaledCentered(static_cast<int>(position.x), static_cast<int>(position.y),
-                                    &kCell, 1.0f, 1.0f, 0xFFFFFFFFu);
+    mainTexture->DrawScaledCentered(SaturatingInt(position.x), SaturatingInt(position.y), &kCell,
+                                    1.0f, 1.0f, 0xFFFFFFFFu);
 }
 
 bool CPatternTest::HitTest(HitShape* shape) {
