@@ -94,7 +94,7 @@ CBossTemplate::~CBossTemplate() {
 }
 
 bool CBossTemplate::Load() {
-    if (!CEnemyBase::Load()) {
+    if (profile_.loadsDefeatSounds && !CEnemyBase::Load()) {
         return false;
     }
     state = OBJ_CREATED;

@@ -34,6 +34,8 @@ struct BossProfile {
     std::uint32_t defeatScore = 0;
     int firstFightingState = 12;
     int stepAfterLoad = 0;
+    // False for a class whose defeat plays no sound: the two defeat sounds are not loaded.
+    bool loadsDefeatSounds = true;
 };
 
 constexpr std::uint32_t BOSS_DEFEAT_SCORE = 250000;

@@ -59,6 +59,21 @@ constexpr const char* kSounds[] = {
     "pirelle_01.ogg", "pirelle_02.ogg", "pirelle_03.ogg", "pirelle_04.ogg",
 };
 
+// The sheets, cut-ins and voices of the other boss classes.
+constexpr std::array<PictureFile, 7> kOtherBossPictures = {{
+    {"talvenna.bmp", 450, 400},
+    {"talvenna_a.bmp", 450, 400},
+    {"talvenna_magic.bmp", 180, 90},
+    {"talvenna_cutin01.bmp", 540, 260},
+    {"sefa.bmp", 450, 320},
+    {"sefa_a.bmp", 450, 320},
+    {"sefa_cutin01.bmp", 540, 260},
+}};
+
+constexpr std::array<const char*, 8> kOtherBossSounds = {
+    "talvenna_01.ogg", "talvenna_02.ogg", "talvenna_03.ogg", "talvenna_04.ogg",
+    "sefa_01.ogg",     "sefa_02.ogg",     "sefa_03.ogg",     "sefa_04.ogg"};
+
 fs::path& Folder() {
     static fs::path folder;
     return folder;
@@ -71,7 +86,9 @@ std::vector<std::string>& Removed() {
 
 void WriteFile(const std::string& name) {
     const fs::path path = Folder() / name;
-    for (const PictureFile& picture : kPictures) {
+    std::vector<PictureFile> pictures(kPictures.begin(), kPictures.end());
+    pictures.insert(pictures.end(), kOtherBossPictures.begin(), kOtherBossPictures.end());
+    for (const PictureFile& picture : pictures) {
         if (name == picture.name) {
             tools::Picture image(picture.width, picture.height, 0xFF8080C0u);
             tools::Bytes bytes;
@@ -147,6 +164,12 @@ void BossTest::SetUpTestSuite() {
     for (const char* sound : kSounds) {
         WriteFile(sound);
     }
+    for (const PictureFile& picture : kOtherBossPictures) {
+        WriteFile(picture.name);
+    }
+    for (const char* sound : kOtherBossSounds) {
+        WriteFile(sound);
+    }
 }
 
 void BossTest::SetUp() {
@@ -177,6 +200,7 @@ void BossTest::TearDown() {
     CObjectRegistry::ClearAll();
     CEffectList::Clear();
     kind_.reset();
+    otherKind_.reset();
     player_.reset();
     CResourceCache::ReleaseAll();
 }
@@ -225,11 +249,18 @@ void BossTest::Step() {
     if (kind_) {
         kind_->UpdateAll();
     }
+    if (otherKind_) {
+        otherKind_->UpdateAll();
+    }
     CObjectRegistry::UpdateBulletsAndItems();
     CObjectRegistry::ApplyRemovals();
 }
 
 bool BossTest::StepUntilState(CBossOdra* boss, int state, int limit) {
+    return StepUntilState(static_cast<CGameObject*>(boss), state, limit);
+}
+
+bool BossTest::StepUntilState(CGameObject* boss, int state, int limit) {
     for (int i = 0; i < limit; ++i) {
         if (boss->state == state) {
             return true;

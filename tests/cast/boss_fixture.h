@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace sorine::cast::boss_test {
 
@@ -42,9 +43,27 @@ protected:
     void Step();
     // Steps until the boss reaches `state` (true) or `limit` frames have passed (false).
     bool StepUntilState(CBossOdra* boss, int state, int limit);
+    bool StepUntilState(CGameObject* boss, int state, int limit);
+
+    // A loaded kind of another boss class with one boss spawned; null when loading failed.
+    // Step updates this kind after the first boss's.
+    template <class Kind>
+    auto SpawnBoss(int delay = 0) -> decltype(std::declval<Kind&>().Newest()) {
+        Kind* kind = new Kind();
+        otherKind_ = KindHandle(kind, [](CEnemyKind* held) { delete static_cast<Kind*>(held); });
+        if (!kind->Load() || !kind->SpawnDelayed(delay)) {
+            return nullptr;
+        }
+        return kind->Newest();
+    }
+    template <class Kind> Kind* OtherKind() { return static_cast<Kind*>(otherKind_.get()); }
 
     std::unique_ptr<CBossOdraKind> kind_;
     std::unique_ptr<StandInPlayer> player_;
+
+private:
+    using KindHandle = std::unique_ptr<CEnemyKind, void (*)(CEnemyKind*)>;
+    KindHandle otherKind_{nullptr, nullptr};
 };
 
 } // namespace sorine::cast::boss_test
