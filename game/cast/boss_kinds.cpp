@@ -7,6 +7,7 @@
 #include "game/cast/boss_tokivaren.h"
 #include "game/cast/knights_battle.h"
 #include "game/cast/pattern_test_object.h"
+#include "game/cast/boss_sefa.h"
 #include "game/cast/boss_talvenna.h"
 #include "game/play/enemy_roster.h"
 
@@ -29,6 +30,8 @@ void RegisterBossKinds() {
                                &sorine::MakeRosterKind<sorine::RosterObjectOf<CKnightsBattle>>);
     CEnemyRoster::RegisterKind(SPAWN_BOSS_TALVENNA,
                                &sorine::MakeRosterKind<sorine::RosterKindOf<CBossTalvennaKind>>);
+    CEnemyRoster::RegisterKind(SPAWN_BOSS_SEFA,
+                               &sorine::MakeRosterKind<sorine::RosterKindOf<CBossSefaKind>>);
 }
 
 } // namespace sorine::cast
