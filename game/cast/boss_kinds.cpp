@@ -8,6 +8,7 @@
 #include "game/cast/knights_battle.h"
 #include "game/cast/pattern_test_object.h"
 #include "game/cast/boss_sefa.h"
+#include "game/cast/boss_sefa2.h"
 #include "game/cast/boss_talvenna.h"
 #include "game/play/enemy_roster.h"
 
@@ -32,6 +33,8 @@ void RegisterBossKinds() {
                                &sorine::MakeRosterKind<sorine::RosterKindOf<CBossTalvennaKind>>);
     CEnemyRoster::RegisterKind(SPAWN_BOSS_SEFA,
                                &sorine::MakeRosterKind<sorine::RosterKindOf<CBossSefaKind>>);
+    CEnemyRoster::RegisterKind(SPAWN_BOSS_SEFA2,
+                               &sorine::MakeRosterKind<sorine::RosterKindOf<CBossSefa2Kind>>);
 }
 
 } // namespace sorine::cast
