@@ -51,16 +51,6 @@ constexpr PictureFile kPictures[] = {
     {"pirelle_magic.bmp", 180, 90},
     {"pirella_hand.bmp", 256, 128},
     {"pirelle_cutin01.bmp", 540, 260},
-};
-
-constexpr const char* kSounds[] = {
-    "odra_01.ogg",    "odra_02.ogg",    "odra_03.ogg",    "odra_04.ogg",
-    "Defeating.ogg",  "Defeating02.ogg",
-    "pirelle_01.ogg", "pirelle_02.ogg", "pirelle_03.ogg", "pirelle_04.ogg",
-};
-
-// The sheets, cut-ins and voices of the other boss classes.
-constexpr std::array<PictureFile, 7> kOtherBossPictures = {{
     {"talvenna.bmp", 450, 400},
     {"talvenna_a.bmp", 450, 400},
     {"talvenna_magic.bmp", 180, 90},
@@ -68,11 +58,15 @@ constexpr std::array<PictureFile, 7> kOtherBossPictures = {{
     {"sefa.bmp", 450, 320},
     {"sefa_a.bmp", 450, 320},
     {"sefa_cutin01.bmp", 540, 260},
-}};
+};
 
-constexpr std::array<const char*, 8> kOtherBossSounds = {
+constexpr const char* kSounds[] = {
+    "odra_01.ogg",    "odra_02.ogg",    "odra_03.ogg",    "odra_04.ogg",
+    "Defeating.ogg",  "Defeating02.ogg",
+    "pirelle_01.ogg", "pirelle_02.ogg", "pirelle_03.ogg", "pirelle_04.ogg",
     "talvenna_01.ogg", "talvenna_02.ogg", "talvenna_03.ogg", "talvenna_04.ogg",
-    "sefa_01.ogg",     "sefa_02.ogg",     "sefa_03.ogg",     "sefa_04.ogg"};
+    "sefa_01.ogg", "sefa_02.ogg", "sefa_03.ogg", "sefa_04.ogg",
+};
 
 fs::path& Folder() {
     static fs::path folder;
@@ -86,9 +80,7 @@ std::vector<std::string>& Removed() {
 
 void WriteFile(const std::string& name) {
     const fs::path path = Folder() / name;
-    std::vector<PictureFile> pictures(kPictures.begin(), kPictures.end());
-    pictures.insert(pictures.end(), kOtherBossPictures.begin(), kOtherBossPictures.end());
-    for (const PictureFile& picture : pictures) {
+    for (const PictureFile& picture : kPictures) {
         if (name == picture.name) {
             tools::Picture image(picture.width, picture.height, 0xFF8080C0u);
             tools::Bytes bytes;
@@ -162,12 +154,6 @@ void BossTest::SetUpTestSuite() {
         WriteFile(picture.name);
     }
     for (const char* sound : kSounds) {
-        WriteFile(sound);
-    }
-    for (const PictureFile& picture : kOtherBossPictures) {
-        WriteFile(picture.name);
-    }
-    for (const char* sound : kOtherBossSounds) {
         WriteFile(sound);
     }
 }
