@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/cast/boss_kinds.h"
+#include "game/cast/knights_battle.h"
 #include "game/cast/small_enemy_kinds.h"
 #include "game/engine/replay_log.h"
 #include "game/engine/scene.h"
@@ -75,6 +76,18 @@ protected:
     static const CGameObject* Target() {
         const CGameObject* best = nullptr;
         for (const CGameObject* object : CObjectRegistry::List(KIND_ENEMY)) {
+            if (const auto* battle = dynamic_cast<const CKnightsBattle*>(object)) {
+                // The shielding knight first, then the others.
+                for (const CEnemyBase* knight : {static_cast<const CEnemyBase*>(&battle->morkel),
+                                                 static_cast<const CEnemyBase*>(&battle->odra),
+                                                 static_cast<const CEnemyBase*>(&battle->pirelle),
+                                                 static_cast<const CEnemyBase*>(&battle->talvenna)}) {
+                    if (knight->IsActive()) {
+                        return knight;
+                    }
+                }
+                continue;
+            }
             const auto* enemy = dynamic_cast<const CEnemyBase*>(object);
             if (enemy == nullptr || object->position.y < 0.0f) {
                 continue;
