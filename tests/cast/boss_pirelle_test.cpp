@@ -718,6 +718,48 @@ TEST_F(PirelleTest, SteadyDamageFightsThroughEveryPhase) {
     EXPECT_EQ(player_->holdFlag, 1) << "held by the defeat";
 }
 
+TEST_F(PirelleTest, ContactAndTimersRunInThePhasesButNotOnTheWayToTheLast) {
+    struct Case {
+        int state;
+        bool fights;
+    };
+    for (const Case c : {Case{16, true}, Case{26, true}, Case{37, true}, Case{42, false},
+                         Case{43, false}, Case{44, false}}) {
+        SCOPED_TRACE(c.state);
+        CSystemSettings::SetCutIn(0);
+        CBossPirelle* boss = FightingPirelle(c.state);
+        ASSERT_NE(boss, nullptr);
+        player_->position = boss->position;
+        player_->touches = 0;
+        boss->timers[6].countdown = 5;
+        StepPirelle();
+        EXPECT_EQ(player_->touches > 0, c.fights);
+        EXPECT_EQ(boss->timers[6].countdown, c.fights ? 4 : 5);
+        pirelleKind_.reset();
+        CObjectRegistry::ClearAll();
+    }
+}
+
+TEST_F(PirelleTest, ACastBegunWhileFlickeringEndsAfterTheFlicker) {
+    // Broken at the centre, the boss starts its phase-two cast with invincible frames left.
+    CBossPirelle* boss = FightingPirelle(15);
+    ASSERT_NE(boss, nullptr);
+    boss->Damage(100.0f);
+    ASSERT_TRUE(StepUntil(boss, 24, 200));
+    ASSERT_GT(boss->invincibleFrames, 0);
+    int flickerEnd = -1;
+    int frame = 0;
+    for (; frame < 300 && boss->state == 24; ++frame) {
+        StepPirelle();
+        if (flickerEnd < 0 && boss->invincibleFrames == 0) {
+            flickerEnd = frame;
+        }
+    }
+    ASSERT_EQ(boss->state, 25);
+    ASSERT_GE(flickerEnd, 0);
+    EXPECT_EQ(frame - flickerEnd, 15) << "the count of 16 starts over when the flicker ends";
+}
+
 TEST_F(PirelleTest, RegisteredAndFailsWithoutItsHand) {
     RegisterBossKinds();
     {
