@@ -1,14 +1,18 @@
 #include "tests/cast/knights_fixture.h"
 
 #include "game/cast/boss_kinds.h"
+#include "game/engine/sprite.h"
 #include "game/play/bullet.h"
 #include "game/play/enemy_roster.h"
 #include "game/play/hud.h"
 #include "game/play/score.h"
+#include "platform/testing.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace sorine::cast::boss_test {
 namespace {
@@ -165,6 +169,44 @@ TEST_F(KnightsBattleTest, MorkelShieldsTheOthers) {
     }
 }
 
+// Without the shield a shot that stops at its first hit is used up by the first knight in the
+// order odra, pirelle, talvenna; a piercing one reaches all three.
+TEST_F(KnightsBattleTest, ShotsReachTheKnightsInOrder) {
+    struct Case {
+        const char* name;
+        bool odraUp, pirelleUp;
+        bool keepTesting;
+        std::array<float, 3> losses; // odra, pirelle, talvenna
+    };
+    const Case cases[] = {
+        {"odra first", true, true, false, {1.0f, 0.0f, 0.0f}},
+        {"then pirelle", false, true, false, {0.0f, 1.0f, 0.0f}},
+        {"then talvenna", false, false, false, {0.0f, 0.0f, 1.0f}},
+        {"piercing", true, true, true, {1.0f, 1.0f, 1.0f}},
+    };
+    CKnightsBattle* battle = FightingBattle();
+    ASSERT_NE(battle, nullptr);
+    battle->morkel.state = OBJ_DEAD;
+    const Vector3 at{300.0f, 0.0f, 300.0f};
+    const std::array<CBattleKnight*, 3> knights = {&battle->odra, &battle->pirelle,
+                                                   &battle->talvenna};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (CBattleKnight* knight : knights) {
+            knight->state = 12;
+            knight->life = 100.0f;
+            knight->position = at;
+        }
+        battle->odra.state = c.odraUp ? 12 : OBJ_DEAD;
+        battle->pirelle.state = c.pirelleUp ? 12 : OBJ_DEAD;
+        HitShape shot = ShotAt(at, 1.0f, c.keepTesting);
+        EXPECT_TRUE(battle->HitTest(&shot));
+        for (std::size_t i = 0; i < knights.size(); ++i) {
+            EXPECT_FLOAT_EQ(100.0f - knights[i]->life, c.losses[i]) << i;
+        }
+    }
+}
+
 // The morkel knight's 90-frame defeat keeps the shield up; afterwards shots reach the others.
 TEST_F(KnightsBattleTest, ShieldHoldsThroughTheMorkelDefeat) {
     CKnightsBattle* battle = FightingBattle();
@@ -304,6 +346,99 @@ TEST_F(KnightsBattleTest, KnightHitTestShapesAndRefusals) {
     const float life = knight.life;
     EXPECT_TRUE(battle->HitTest(&shot)) << "an invulnerable knight still stops the shot";
     EXPECT_FLOAT_EQ(knight.life, life);
+}
+
+// The knights draw in the order pirelle, morkel, odra, talvenna, each flushing its magic, main
+// and white sheets in that order; before the entrance shows the knight only the white sheet is
+// drawn.
+TEST_F(KnightsBattleTest, DrawOrderSheetsAndColours) {
+    CKnightsBattle* battle = FightingBattle();
+    ASSERT_NE(battle, nullptr);
+    // The pirelle knight's sweepers start in its first own state.
+    StepBattle();
+    ASSERT_EQ(battle->pirelle.state, 13);
+    battle->morkel.whiteAlpha = 0x40;
+    auto sheetName = [battle](IDirect3DTexture9* texture) -> std::string {
+        const std::pair<const CBattleKnight*, const char*> knights[] = {
+            {&battle->pirelle, "pirelle"},
+            {&battle->morkel, "morkel"},
+            {&battle->odra, "odra"},
+            {&battle->talvenna, "talvenna"}};
+        for (const auto& [knight, name] : knights) {
+            if (knight->magicSheet->GetTexture() == texture) {
+                return std::string(name) + " magic";
+            }
+            if (knight->mainSheet->GetTexture() == texture) {
+                return std::string(name) + " main";
+            }
+            if (knight->whiteSheet->GetTexture() == texture) {
+                return std::string(name) + " white";
+            }
+        }
+        return "other";
+    };
+    sorine::testing::ClearVideoRecord();
+    battle->Draw();
+    std::vector<std::string> names;
+    for (const sorine::testing::RecordedDraw& draw : sorine::testing::GetVideoRecord().draws) {
+        const std::string name = sheetName(draw.texture);
+        if (name.rfind("pirelle", 0) == 0 || name.rfind("morkel", 0) == 0) {
+            names.push_back(name);
+            if (name == "pirelle main") {
+                EXPECT_EQ(draw.vertices.at(0).colour, 0xFFFFFFFFu);
+            }
+            if (name == "morkel white") {
+                EXPECT_EQ(draw.vertices.at(0).colour, 0x40FFFFFFu);
+            }
+        }
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"pirelle magic", "pirelle main", "pirelle white",
+                                               "morkel main", "morkel white"}));
+
+    // Placed but not yet entering: no main sheet.
+    CObjectRegistry::ClearAll();
+    CKnightsBattle* fresh = SpawnBattle(0);
+    ASSERT_NE(fresh, nullptr);
+    fresh->Step();
+    ASSERT_EQ(fresh->pirelle.state, 2);
+    sorine::testing::ClearVideoRecord();
+    fresh->Draw();
+    for (const sorine::testing::RecordedDraw& draw : sorine::testing::GetVideoRecord().draws) {
+        for (const CBattleKnight* knight : AllKnights(*fresh)) {
+            EXPECT_NE(draw.texture, knight->mainSheet->GetTexture());
+        }
+    }
+}
+
+// The casting row: five cells for the pirelle knight, six for the morkel knight, each held at
+// its last; the idle row steps every 6 frames.
+TEST_F(KnightsBattleTest, CastingAndIdleCellsOfPirelleAndMorkel) {
+    struct Case {
+        bool morkel;
+        int mode;
+        int counter;
+        RECT cell;
+    };
+    const Case cases[] = {
+        {false, 0, 0, {0, 0, 50, 80}},       {false, 0, 15, {100, 0, 150, 80}},
+        {false, 2, 7, {50, 80, 100, 160}},   {false, 2, 19, {200, 80, 250, 160}},
+        {false, 2, 24, {200, 80, 250, 160}}, {true, 0, 6, {50, 0, 100, 80}},
+        {true, 2, 20, {250, 80, 300, 160}},  {true, 2, 24, {250, 80, 300, 160}},
+    };
+    CKnightsBattle battle;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.morkel ? "morkel" : "pirelle") << " mode " << c.mode
+                                        << " counter " << c.counter);
+        CBattleKnight& knight =
+            c.morkel ? static_cast<CBattleKnight&>(battle.morkel) : battle.pirelle;
+        knight.animationMode = c.mode;
+        knight.animationCounter = c.counter;
+        const RECT cell = c.morkel ? battle.morkel.FrameRect() : battle.pirelle.FrameRect();
+        EXPECT_EQ(cell.left, c.cell.left);
+        EXPECT_EQ(cell.top, c.cell.top);
+        EXPECT_EQ(cell.right, c.cell.right);
+        EXPECT_EQ(cell.bottom, c.cell.bottom);
+    }
 }
 
 TEST_F(KnightsBattleTest, LoadFailsWithAMissingKnightFile) {
