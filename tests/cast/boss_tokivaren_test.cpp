@@ -3,6 +3,8 @@
 #include "tests/cast/boss_fixture.h"
 
 #include "game/cast/boss_kinds.h"
+#include "game/engine/math_tables.h"
+#include "game/engine/random.h"
 #include "game/engine/resource_cache.h"
 #include "game/engine/sprite.h"
 #include "game/play/bullet.h"
@@ -388,15 +390,25 @@ TEST_F(BossTokivarenTest, BurstParticlesOfEachBreak) {
         boss->invulnerable = 0;
         boss->state = 12;
         const int before = CParticlePool::GetActiveCount();
+        RandomGenerator.Seed(77);
         HitShape shot = ShotAt(boss->position, 2.0f);
         ASSERT_TRUE(boss->HitTest(&shot));
         ASSERT_EQ(CParticlePool::GetActiveCount() - before, 32);
+        // The same draws again, in the order a replay depends on.
+        RandomGenerator.Seed(77);
         for (int i = before; i < before + 32; ++i) {
             const CMagicParticle* particle = CParticlePool::GetActive(i);
+            const int a = static_cast<int>(Random(4096));
+            const float r = static_cast<float>(Random(180));
+            const float scale = static_cast<float>(Random(1000)) * 0.001f + 0.5f;
+            const int delay = static_cast<int>(Random(16));
+            const int spin = static_cast<int>(Random(4096));
             EXPECT_EQ(particle->GetKind(), c.kind);
-            EXPECT_LT(std::hypot(particle->position.x - 289.0f, particle->position.y - 200.0f),
-                      180.0f);
-            EXPECT_GE(particle->GetScale(), 4.0f * 0.5f);
+            EXPECT_FLOAT_EQ(particle->position.x, 289.0f + r * AngleCos(a)) << i;
+            EXPECT_FLOAT_EQ(particle->position.y, 200.0f + r * AngleSin(a)) << i;
+            EXPECT_FLOAT_EQ(particle->GetScale(), 4.0f * scale) << "drawn four times larger";
+            EXPECT_EQ(particle->GetDelay(), delay) << i;
+            EXPECT_EQ(particle->GetAngle(), spin) << i;
         }
     }
 }
@@ -538,6 +550,48 @@ TEST_F(BossTokivarenTest, ChildrenLeaveFromTheirParentFacingBackward) {
     EXPECT_EQ(child->heading, (1364 + 1024) & 4095) << "its own heading, not the parent's";
 }
 
+TEST_F(BossTokivarenTest, FansTurnBackwardWithTheirLevelSteps) {
+    CBossTokivaren* boss = FightingBook();
+    ASSERT_NE(boss, nullptr);
+    struct Case {
+        int level;
+        int children;
+        int childStep;
+        int grandchildren;
+        int grandchildStep;
+    };
+    for (const Case& c : {Case{0, 2, 2048, 2, 1024}, Case{3, 5, 512, 3, 512},
+                          Case{6, 8, 292, 4, 341}}) {
+        SCOPED_TRACE(c.level);
+        SetLevel(c.level);
+        ClearPool(boss);
+        CBullet* parent = boss->Pool()->Take();
+        ASSERT_NE(parent, nullptr);
+        parent->Fire(boss->position, 1364, 0);
+        ASSERT_TRUE(boss->FireChildFan(parent, 1364, 11));
+        std::multiset<int> children;
+        std::multiset<int> grandchildren;
+        for (const CBullet* bullet : Active(boss->Pool())) {
+            if (bullet == parent) {
+                continue;
+            }
+            (bullet->lifetime == 30 ? children : grandchildren).insert(bullet->heading);
+        }
+        std::multiset<int> wantChildren;
+        std::multiset<int> wantGrandchildren;
+        for (int j = 0; j < c.children; ++j) {
+            const int child = (1364 + 1024 + j * c.childStep) & 4095;
+            wantChildren.insert(child);
+            for (int g = 0; g < c.grandchildren; ++g) {
+                wantGrandchildren.insert((child + 1536 + g * c.grandchildStep) & 4095);
+            }
+        }
+        EXPECT_EQ(children, wantChildren);
+        EXPECT_EQ(grandchildren, wantGrandchildren);
+    }
+    ClearPool(boss);
+}
+
 TEST_F(BossTokivarenTest, FullRingsAlternateTheirOffset) {
     CBossTokivaren* boss = FightingBook();
     ASSERT_NE(boss, nullptr);
@@ -628,11 +682,23 @@ TEST_F(BossTokivarenTest, FireworkSparksCloseTheRingOneStepShort) {
     CBossTokivaren* boss = FightingBook();
     ASSERT_NE(boss, nullptr);
     ClearPool(boss);
+    RandomGenerator.Seed(5);
     ASSERT_TRUE(boss->FireFirework(100));
+    RandomGenerator.Seed(5);
+    const int life = 30 + static_cast<int>(Random(15));
+    const float speed = 4.0f + static_cast<float>(Random(100)) * 0.02f;
+    const int colour = static_cast<int>(Random(4));
+    const auto shells = Parents(boss->Pool());
+    ASSERT_EQ(shells.size(), 1u);
+    EXPECT_EQ(shells[0]->heading, 100);
+    EXPECT_EQ(shells[0]->lifetime, life) << "drawn first";
+    EXPECT_FLOAT_EQ(shells[0]->speed, speed) << "drawn second";
+    EXPECT_EQ(shells[0]->graphic, 4 + colour) << "drawn third";
     std::vector<int> headings;
     for (const CBullet* spark : Active(boss->Pool())) {
         if (spark->startDelay == 999) {
             headings.push_back(spark->heading);
+            EXPECT_EQ(spark->graphic, 20 + colour) << "the shell's colour";
         }
     }
     std::sort(headings.begin(), headings.end());

@@ -316,6 +316,7 @@ TEST_F(Zako03Test, BurstAimsAtThePlayerAndSlows) {
         EXPECT_EQ(fired[0]->graphic, 43);
         EXPECT_FLOAT_EQ(fired[0]->speed, 2.0f);
         EXPECT_EQ(fired[0]->speedRampFrames, 45);
+        EXPECT_FLOAT_EQ(fired[0]->speedRampDelta, 0.013333334f);
         CObjectRegistry::ClearAll();
     }
 }
