@@ -331,7 +331,9 @@ void CControlDemoScene::SpawnDemoEnemies() {
 std::int32_t CControlDemoScene::ClosingFade() {
     Update();
     Draw(false);
-    filter_sprite_->DrawScaledCentered(400, 300, nullptr, 3.125f, 2.34375f,
+    // The filter is drawn as its 256 x 256 cell, which the scales stretch over the screen.
+    const RECT cell{0, 0, 256, 256};
+    filter_sprite_->DrawScaledCentered(400, 300, &cell, 3.125f, 2.34375f,
                                        static_cast<DWORD>(std::min(fade_counter_, 255)) << 24);
     filter_sprite_->Flush();
     fade_counter_ += 4;

@@ -250,6 +250,29 @@ TEST_F(ControlDemo, AnyKeyEndsTheDemoThroughTheSixtyFourFrameFade) {
     }
 }
 
+TEST_F(ControlDemo, TheClosingFadeDarkensTheWholeScreenFourStepsAFrameOverTheField) {
+    Load();
+    Key('Z', true);
+    Frame();
+    ReleaseKeys();
+    ASSERT_EQ(scene_->GetPhase(), CControlDemoScene::kPhaseClosingFade);
+    for (int frame = 0; frame < 64; ++frame) {
+        sorine::testing::ClearVideoRecord();
+        ASSERT_EQ(Frame(), SCENE_CONTROL_DEMO);
+        const auto& draws = sorine::testing::GetVideoRecord().draws;
+        // The field and the HUD first; the black filter last, stretched over 800 x 600.
+        ASSERT_GT(draws.size(), 1u);
+        const auto& quad = draws.back().vertices;
+        ASSERT_EQ(quad.size(), 4u) << frame;
+        EXPECT_EQ(quad[0].colour, static_cast<DWORD>(4 * frame) << 24) << frame;
+        EXPECT_FLOAT_EQ(quad[0].x, 0.0f);
+        EXPECT_FLOAT_EQ(quad[0].y, 0.0f);
+        EXPECT_FLOAT_EQ(quad[2].x, 800.0f);
+        EXPECT_FLOAT_EQ(quad[2].y, 600.0f);
+    }
+    EXPECT_EQ(scene_->GetPhase(), CControlDemoScene::kPhaseLeave);
+}
+
 TEST_F(ControlDemo, ACaptionNobodyAdvancesStaysHundredTwentyFramesThenGoesOn) {
     Load();
     ASSERT_TRUE(RunUntil([&] { return scene_->Scenario()->GetState() == SCENARIO_WAIT_KEY; }));
