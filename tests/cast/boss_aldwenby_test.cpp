@@ -338,6 +338,39 @@ TEST_F(BossAldwenbyTest, VolleysComeFromTheInnerCirclesThatHaveARingPartner) {
     }
 }
 
+TEST_F(BossAldwenbyTest, EachCircleFiresItsOwnRingTurningWithTheCallCount) {
+    SetLevel(6);
+    CBossAldwenby* boss = Fighting();
+    ASSERT_NE(boss, nullptr);
+    struct Volley {
+        int graphic;
+        int firstHeading;
+    };
+    // Call 1 and call 4 fire (a wait of 2 at this level): the second ring is turned by 96 more.
+    const Volley kFirst[] = {{20, 32}, {22, 2080}, {23, 2080}, {21, 32}};
+    ActionTimer timer;
+    timer.countdown = 0;
+    for (const int call : {1, 4}) {
+        SCOPED_TRACE(::testing::Message() << "call " << call);
+        CObjectRegistry::ClearAll();
+        while (timer.first < call) {
+            boss->Attack0(&timer);
+        }
+        const std::vector<CBullet*> rings = EnemyBullets();
+        ASSERT_EQ(rings.size(), 32u);
+        for (int k = 0; k < 4; ++k) {
+            for (int i = 0; i < 8; ++i) {
+                const CBullet* bullet = rings[static_cast<std::size_t>(8 * k + i)];
+                const int heading = (kFirst[k].firstHeading + (call - 1) * 32 + 512 * i) & 4095;
+                EXPECT_EQ(bullet->heading, heading) << k << " " << i;
+                EXPECT_EQ(bullet->graphic, kFirst[k].graphic) << k;
+                EXPECT_FLOAT_EQ(bullet->position.x, boss->Circle(k)->position.x) << k;
+                EXPECT_FLOAT_EQ(bullet->position.y, boss->Circle(k)->position.y) << k;
+            }
+        }
+    }
+}
+
 TEST_F(BossAldwenbyTest, AimedLasersLeaveTheInnerCirclesOneByOne) {
     for (const int level : {0, 6}) {
         SCOPED_TRACE(::testing::Message() << "level " << level);
@@ -722,6 +755,56 @@ TEST_F(BossAldwenbyTest, LastPhaseBringsThePillarDownThenReturnsAboveThePlayer) 
     EXPECT_FLOAT_EQ(boss->position.y, 100.0f);
     ASSERT_TRUE(StepTo(boss, 43, 32));
     EXPECT_FLOAT_EQ(boss->pillar.position.x, 420.0f) << "the next pillar falls on the player";
+}
+
+TEST_F(BossAldwenbyTest, VanishAndEmergeNarrowTheSilhouetteAndSpeedUpTheFlash) {
+    struct Case {
+        bool vanish;
+        int counter;
+        float xScale;
+        float yScale;
+        int whiteAlpha;
+        int spin;
+    };
+    const Case cases[] = {
+        {true, 0, 1.0f, 1.0f, 0, 32},          {true, 15, 0.5f, 1.25f, 127, 80},
+        {true, 29, 0.0333333f, 1.4833333f, 246, 124}, {false, 0, 0.0f, 1.5f, 255, 128},
+        {false, 15, 0.5f, 1.25f, 127, 80},     {false, 29, 0.9666667f, 1.0166667f, 8, 35},
+    };
+    CBossAldwenby* boss = Standing();
+    ASSERT_NE(boss, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.vanish ? "vanish " : "emerge ") << c.counter);
+        boss->frameCounter = c.counter;
+        if (c.vanish) {
+            boss->VanishStep();
+        } else {
+            boss->EmergeStep();
+        }
+        EXPECT_NEAR(boss->xScale, c.xScale, 1e-5f);
+        EXPECT_NEAR(boss->yScale, c.yScale, 1e-5f);
+        EXPECT_EQ(boss->whiteAlpha, c.whiteAlpha);
+        EXPECT_EQ(boss->Circle(CBossAldwenby::kFlashCircle)->spin, c.spin);
+        EXPECT_EQ(boss->frameCounter, c.counter) << "the state counts its own frames";
+    }
+}
+
+TEST_F(BossAldwenbyTest, ThePillarBurnsThePlayerThroughTheBossUpdate) {
+    CBossAldwenby* boss = Fighting();
+    ASSERT_NE(boss, nullptr);
+    for (ActionTimer& timer : boss->timers) {
+        timer.countdown = TIMER_STOPPED;
+    }
+    boss->state = 42;
+    const int touches = player_->touches;
+    int frames = 0;
+    while (boss->state != 44 && frames < 200) {
+        StepFrame();
+        ++frames;
+    }
+    ASSERT_EQ(boss->state, 44);
+    EXPECT_EQ(frames, 1 + 28 + 60 + 32) << "started by the step, ended before it";
+    EXPECT_EQ(player_->touches - touches, frames + 60) << "the body every frame, the beam 60";
 }
 
 TEST_F(BossAldwenbyTest, DefeatBurstsScoresAndEndsTheBoss) {
