@@ -602,7 +602,10 @@ TEST_F(BossMorkelTest, Phase2SweepsComeBackToTheirStart) {
     }
     const float startX = boss->position.x;
     std::vector<float> xs;
+    std::vector<int> facings;
     for (int sweep = 0; sweep < 4; ++sweep) {
+        ASSERT_TRUE(StepUntil(boss, 25, 400)) << sweep;
+        facings.push_back(boss->facing);
         ASSERT_TRUE(StepUntil(boss, 26, 400)) << sweep;
         xs.push_back(boss->position.x - startX);
         for (int i = 0; i < 4; ++i) {
@@ -613,6 +616,37 @@ TEST_F(BossMorkelTest, Phase2SweepsComeBackToTheirStart) {
         EXPECT_NE(boss->timers[2].countdown, TIMER_STOPPED);
     }
     EXPECT_EQ(xs, (std::vector<float>{128.0f, 0.0f, -128.0f, 0.0f}));
+    // The first sweep starts facing 0; later ones take the facing of their drift step.
+    EXPECT_EQ(facings, (std::vector<int>{0, 0, 0, 1}));
+}
+
+TEST_F(BossMorkelTest, Phase3WaitsForItsCutInHeldAndUnhurt) {
+    CBossMorkel* boss = FightingMorkel();
+    ASSERT_NE(boss, nullptr);
+    boss->barFlags = {0, 1, 1};
+    boss->life = 100.0f;
+    boss->state = 32;
+    StepFrame();
+    ASSERT_EQ(boss->state, 33);
+    EXPECT_TRUE(boss->cutIn.IsActive());
+    int waited = 0;
+    while (boss->state == 33 && waited < 400) {
+        EXPECT_EQ(player_->holdFlag, 1);
+        HitShape shot = ShotAt(boss->position, 10.0f);
+        boss->HitTest(&shot);
+        EXPECT_FALSE(boss->Circle(0)->IsActive()) << "no satellite before the cut-in ends";
+        StepFrame();
+        ++waited;
+    }
+    ASSERT_EQ(boss->state, 34);
+    EXPECT_GT(waited, 100) << "the whole cut-in is waited for";
+    EXPECT_FLOAT_EQ(boss->life, 100.0f) << "invulnerable meanwhile";
+    EXPECT_EQ(player_->holdFlag, 0);
+    EXPECT_EQ(boss->invulnerable, 0);
+    for (int i = 0; i < CBossMorkel::kSatellites; ++i) {
+        EXPECT_TRUE(boss->Circle(i)->IsActive());
+    }
+    EXPECT_TRUE(Bullets().empty());
 }
 
 TEST_F(BossMorkelTest, Phase3DashCrossesOverOntoThePlayersColumn) {
