@@ -71,7 +71,7 @@ public:
 TEST_F(Scripts, EveryStageCanBeFinishedByBothHeroines) {
     const std::map<std::string, int> boss_of = {{"odra", 101},     {"pirelle", 103},  {"morkel", 105},
                                                 {"talvenn", 104},  {"knights", 109},  {"aldwenby", 107},
-                                                {"tomeofveil", 110}, {"sefa", 102}};
+                                                {"tomeofveil", 110}, {"sefa", 106}};
     const std::set<int> small = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     std::set<int> small_seen;
     for (const char* key : kStageKeys) {
