@@ -63,6 +63,20 @@ void CKnightsBattle::Update() {
     // The second step of the frame belongs with the update, not the draw: a frame that is only
     // drawn (pause, fades, a skipped update) must not move the battle on.
     Step();
+    FollowTarget();
+}
+
+void CKnightsBattle::FollowTarget() {
+    // Only the battle is registered, so homing shots steer to its position: keep it on the knight
+    // that can take their hits (the shielding knight first), not on the corner of the field.
+    for (const CBattleKnight* knight :
+         {static_cast<const CBattleKnight*>(&morkel), static_cast<const CBattleKnight*>(&odra),
+          static_cast<const CBattleKnight*>(&pirelle), static_cast<const CBattleKnight*>(&talvenna)}) {
+        if (knight->IsActive()) {
+            position = knight->position;
+            return;
+        }
+    }
 }
 
 void CKnightsBattle::Draw() {

@@ -27,6 +27,8 @@ public:
 
     void Step();
     void PlaceKnights();
+    // The registered position: that of the first knight still up, in the order shots reach them.
+    void FollowTarget();
 
     // Constructed in this order, destroyed in the reverse one.
     CKnightOdra odra;

@@ -280,6 +280,25 @@ TEST_F(KnightsBattleTest, EndsWhenAllFourAreGone) {
     EXPECT_FALSE(battle->HitTest(&shot));
 }
 
+// Only the battle is registered, so homing shots steer to its position: it follows the knight
+// that shots reach first, the shielding one while it stands.
+TEST_F(KnightsBattleTest, HomingShotsFindTheKnightThatTakesTheirHits) {
+    CKnightsBattle* battle = FightingBattle();
+    ASSERT_NE(battle, nullptr);
+    const Vector3 from{289.0f, 0.0f, 550.0f};
+    const auto nearest = [&] {
+        return CObjectRegistry::FindNearest(static_cast<std::uint8_t>(KIND_ENEMY), from);
+    };
+    ASSERT_EQ(nearest(), battle);
+    EXPECT_FLOAT_EQ(battle->position.x, battle->morkel.position.x);
+    EXPECT_FLOAT_EQ(battle->position.y, battle->morkel.position.y);
+    battle->morkel.Damage(100.0f);
+    ASSERT_GE(StepUntil(battle->morkel, OBJ_DEAD, 200), 0);
+    StepBattle();
+    EXPECT_FLOAT_EQ(battle->position.x, battle->odra.position.x);
+    EXPECT_FLOAT_EQ(battle->position.y, battle->odra.position.y);
+}
+
 TEST_F(KnightsBattleTest, GaugeBarsFollowTheLivingKnights) {
     CKnightsBattle* battle = FightingBattle();
     ASSERT_NE(battle, nullptr);
