@@ -15,6 +15,21 @@
 
 namespace sorine::cast {
 
+namespace {
+
+// Covers the rounding of the heading, by which a dash passes just beside its target.
+constexpr float kLineOverreach = 8.0f;
+
+float SpanStart(float edge, float through) {
+    return through < edge ? through - kLineOverreach : edge;
+}
+
+float SpanEnd(float edge, float through) {
+    return through > edge ? through + kLineOverreach : edge;
+}
+
+} // namespace
+
 float DistanceBetween(const Vector3& a, const Vector3& b) {
     const float dx = b.x - a.x;
     const float dy = b.y - a.y;
@@ -43,8 +58,12 @@ bool KnightDash::Step(Vector3& position, const RECT& cell) {
     position.x += speed * AngleCos(heading);
     position.y += speed * AngleSin(heading);
     const Segment move{from.x, from.y, position.x, position.y};
-    const Segment across{FIELD_LEFT, target.y, FIELD_RIGHT, target.y};
-    const Segment down{target.x, FIELD_TOP, target.x, FIELD_BOTTOM};
+    // The lines run across the field; a target beyond an edge (the player in a corner) would
+    // leave both crossings off them and the dash would never end, so they reach past it.
+    const Segment across{SpanStart(FIELD_LEFT, target.x), target.y,
+                         SpanEnd(FIELD_RIGHT, target.x), target.y};
+    const Segment down{target.x, SpanStart(FIELD_TOP, target.y), target.x,
+                       SpanEnd(FIELD_BOTTOM, target.y)};
     if (SegmentsIntersect(move, across) || SegmentsIntersect(move, down)) {
         return false;
     }

@@ -2,7 +2,9 @@
 
 #include "game/engine/math_tables.h"
 #include "game/play/bullet.h"
+#include "platform/testing.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace sorine::cast::boss_test {
@@ -80,7 +82,7 @@ TEST_F(KnightOdraTest, CannotBeShotOutsideTheField) {
          {Case{300.0f, 640.0f, true}, Case{300.0f, 641.0f, false}, Case{-5.0f, 300.0f, true},
           Case{-6.0f, 300.0f, false}, Case{584.0f, 300.0f, true}, Case{585.0f, 300.0f, false},
           Case{300.0f, -41.0f, false}}) {
-        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        SCOPED_TRACE(::testing::Message() << c.x << ", " << c.y);
         knight.position = Vector3{c.x, 0.0f, c.y};
         HitShape shot = ShotAt(knight.position, 1.0f);
         EXPECT_EQ(battle->HitTest(&shot), c.hit);
@@ -126,6 +128,43 @@ TEST_F(KnightOdraTest, AimedBurstOfHomingPairs) {
         }
         // The middle pair of the fan points at the player, straight down.
         EXPECT_EQ(bullets[static_cast<std::size_t>(c.pairs - 1)]->heading, 1024);
+    }
+}
+
+// The glow comes after the knight's own batches: one added quad of the glow frame's third of
+// the sheet, 350 by 300 turned upright, centred on the knight in the glow alpha.
+TEST_F(KnightOdraTest, GlowDrawsLastAddedAndUpright) {
+    CKnightsBattle* battle = FightingBattle();
+    ASSERT_NE(battle, nullptr);
+    CKnightOdra& knight = battle->odra;
+    knight.position = Vector3{300.4f, 0.0f, 200.7f};
+    for (const int glowFrame : {0, 5, 11}) {
+        SCOPED_TRACE(glowFrame);
+        knight.glowFrame = glowFrame;
+        knight.glowAlpha = 200;
+        sorine::testing::ClearVideoRecord();
+        knight.Draw();
+        const auto& draws = sorine::testing::GetVideoRecord().draws;
+        ASSERT_GE(draws.size(), 3u);
+        const sorine::testing::RecordedDraw& glow = draws.back();
+        EXPECT_EQ(glow.dest_blend, static_cast<DWORD>(D3DBLEND_ONE));
+        ASSERT_EQ(glow.primitive_count, 2u);
+        float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+        float uLow = 1e9f, uHigh = -1e9f;
+        for (const sorine::testing::RecordedVertex& v : glow.vertices) {
+            EXPECT_EQ(v.colour, 0xC8FFFFFFu);
+            left = std::min(left, v.x);
+            right = std::max(right, v.x);
+            top = std::min(top, v.y);
+            bottom = std::max(bottom, v.y);
+            uLow = std::min(uLow, v.u);
+            uHigh = std::max(uHigh, v.u);
+        }
+        EXPECT_NEAR(right - left, 300.0f, 1.0f);
+        EXPECT_NEAR(bottom - top, 350.0f, 1.0f);
+        EXPECT_NEAR((left + right) / 2.0f, 300.0f, 1.0f);
+        EXPECT_NEAR((top + bottom) / 2.0f, 200.0f, 1.0f);
+        EXPECT_NEAR(uLow / (uHigh - uLow), static_cast<float>(glowFrame / 4), 0.01f);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/engine/math_tables.h"
 #include "game/play/bullet.h"
+#include "platform/testing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +27,11 @@ TEST_F(KnightTalvennaTest, DashSpeedAndArrival) {
     };
     for (const Case& c : {Case{"across", {100.0f, 0.0f, 150.0f}, {400.0f, 0.0f, 180.0f}, 0},
                           Case{"down and left", {500.0f, 0.0f, 100.0f}, {120.0f, 0.0f, 420.0f}, 0},
-                          Case{"beside", {100.0f, 0.0f, 90.0f}, {400.0f, 0.0f, 100.0f}, 40}}) {
+                          Case{"beside", {100.0f, 0.0f, 90.0f}, {400.0f, 0.0f, 100.0f}, 40},
+                          // 48 above a player in a top corner lies beyond two field edges.
+                          Case{"past the top left", {300.0f, 0.0f, 150.0f}, {8.0f, 0.0f, -6.0f}, 0},
+                          Case{"past the top right", {100.0f, 0.0f, 300.0f}, {571.0f, 0.0f, -9.0f},
+                               0}}) {
         SCOPED_TRACE(c.name);
         knight.position = c.from;
         knight.dash.Aim(c.from, c.to);
@@ -159,6 +164,43 @@ TEST_F(KnightTalvennaTest, CycleDashesAndTrail) {
     ASSERT_EQ(StepUntil(knight, 12, 200), 16 + 90);
 }
 
+// Afterimages go into the main sheet's batch after the knight itself, oldest first, each at
+// its own place in its own cell with the red tint.
+TEST_F(KnightTalvennaTest, TrailDrawsTintedOldestFirst) {
+    CKnightsBattle* battle = FightingBattle();
+    ASSERT_NE(battle, nullptr);
+    CKnightTalvenna& knight = battle->talvenna;
+    knight.position = Vector3{300.0f, 0.0f, 300.0f};
+    knight.dash.trail[0] = TrailRecord{{150, 0, 200, 80}, Vector3{250.0f, 0.0f, 260.0f}, 128};
+    knight.dash.trail[5] = TrailRecord{{200, 0, 250, 80}, Vector3{200.0f, 0.0f, 220.0f}, 40};
+    sorine::testing::ClearVideoRecord();
+    knight.Draw();
+    const auto& draws = sorine::testing::GetVideoRecord().draws;
+    const auto main = std::find_if(draws.begin(), draws.end(), [](const auto& draw) {
+        return draw.primitive_count == 6u;
+    });
+    ASSERT_NE(main, draws.end());
+    struct Quad {
+        DWORD colour;
+        float x, y;
+    };
+    const Quad expected[] = {{0xFFFFFFFFu, 300.0f, 300.0f},
+                             {0x28FFC0C0u, 200.0f, 220.0f},
+                             {0x80FFC0C0u, 250.0f, 260.0f}};
+    for (std::size_t q = 0; q < 3; ++q) {
+        SCOPED_TRACE(q);
+        float x = 0.0f;
+        float y = 0.0f;
+        for (std::size_t v = 4 * q; v < 4 * q + 4; ++v) {
+            EXPECT_EQ(main->vertices[v].colour, expected[q].colour);
+            x += main->vertices[v].x / 4.0f;
+            y += main->vertices[v].y / 4.0f;
+        }
+        EXPECT_NEAR(x, expected[q].x, 1.0f);
+        EXPECT_NEAR(y, expected[q].y, 1.0f);
+    }
+}
+
 TEST_F(KnightTalvennaTest, FrameCells) {
     CKnightsBattle* battle = SpawnBattle(0);
     ASSERT_NE(battle, nullptr);
@@ -177,7 +219,7 @@ TEST_F(KnightTalvennaTest, FrameCells) {
         {5, 40, 0, {250, 320, 300, 400}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.mode << "/" << c.counter << "/" << c.facing);
+        SCOPED_TRACE(::testing::Message() << c.mode << "/" << c.counter << "/" << c.facing);
         knight.animationMode = c.mode;
         knight.animationCounter = c.counter;
         knight.facing = c.facing;
