@@ -49,7 +49,8 @@ private:
     void Think();
     void RunPhaseTwo();
     void RunPhaseThree();
-    void FireShell(int angle);
+    // False when the pool had no bullet for the shell.
+    bool FireShell(int angle);
 };
 
 namespace sorine::cast {

@@ -144,14 +144,14 @@ bool CBossSefa::Attack3(ActionTimer* timer) {
     return true;
 }
 
-void CBossSefa::FireShell(int angle) {
+bool CBossSefa::FireShell(int angle) {
     const int level = Level();
     const int lifetime = 30 + static_cast<int>(Random(15));
     const float speed = 4.0f + static_cast<float>(Random(100)) * 0.02f;
     const int childGraphic = 20 + static_cast<int>(Random(4));
     CBullet* shell = pool->Take();
     if (shell == nullptr) {
-        return;
+        return false;
     }
     shell->Fire(position, angle, 0);
     shell->SetGraphic(43);
@@ -164,7 +164,7 @@ void CBossSefa::FireShell(int angle) {
     for (int k = 0; k < count; ++k) {
         CBullet* child = pool->Take();
         if (child == nullptr) {
-            continue;
+            break;
         }
         child->Fire(position, (angle + k * step) & 4095, 999);
         child->SetSpeed(0.0f);
@@ -173,12 +173,15 @@ void CBossSefa::FireShell(int angle) {
         child->keepOwnHeading = 1;
         shell->AddChild(child);
     }
+    return true;
 }
 
 bool CBossSefa::Attack4(ActionTimer* timer) {
     for (int k = 0; k < Level() + 2; ++k) {
         const int angle = static_cast<int>(Random(4096));
-        FireShell(angle);
+        if (!FireShell(angle)) {
+            break;
+        }
     }
     timer->countdown = 16;
     if (++timer->second == 6) {
@@ -196,8 +199,13 @@ bool CBossSefa::Attack5(ActionTimer* timer) {
     const float speed = 1.5f + 0.25f * static_cast<float>(b);
     for (int k = 0; k < level + 8; ++k) {
         const int offset = static_cast<int>(Random(static_cast<std::uint32_t>(spread)));
-        SlowToOne(sorine::cast::FireStraight(*pool, position, aim - spread / 2 + offset, 43, speed),
-                  speed, b);
+        CBullet* bullet =
+            sorine::cast::FireStraight(*pool, position, aim - spread / 2 + offset, 43, speed);
+        if (bullet == nullptr) {
+            // An empty pool ends the volley: no further draws from the generator.
+            break;
+        }
+        SlowToOne(bullet, speed, b);
     }
     timer->countdown = 6;
     if (++timer->second == 8) {

@@ -299,7 +299,7 @@ void CBossTalvenna::RunPhaseTwo() {
         }
         position = SettlePoint(dashTarget, dashHeading, frameCounter);
         ++frameCounter;
-        // The tenth dash of a round ends with the half rings, the others with the fans.
+        // The eleventh dash of a round ends with the half rings, the others with the fans.
         const bool fan = targetIndex != 0;
         if (frameCounter > (fan ? 60 : 120)) {
             timers[fan ? 2 : 3].countdown = 8;

@@ -292,6 +292,41 @@ TEST_F(BossSefaTest, ShellsBurstIntoChildrenFlyingTheirOwnWays) {
     }
 }
 
+// An empty pool ends the volley at the first missing bullet: the generator is drawn for that
+// bullet and no further, so a run stays reproducible however full the pool is.
+TEST_F(BossSefaTest, EmptyPoolEndsTheVolleyWithoutFurtherDraws) {
+    CBossSefa* boss = Standing();
+    ASSERT_NE(boss, nullptr);
+    SetLevel(2);
+    struct Case {
+        Attack attack;
+        std::size_t freeBullets;
+        int draws;
+    };
+    // Attack5: one draw for the bullet that fires, one for the one that finds none. Attack4:
+    // four draws (angle, lifetime, speed, child graphic) for the shell that fires childless and
+    // four for the shell that finds none.
+    const Case cases[] = {{&CBossSefa::Attack5, 1, 2}, {&CBossSefa::Attack4, 1, 8}};
+    for (const Case& c : cases) {
+        ClearBullets(boss);
+        while (boss->Pool()->FreeCount() > c.freeBullets) {
+            boss->Pool()->Take();
+        }
+        RandomGenerator.Seed(1234u);
+        CRandom reference;
+        reference.Seed(1234u);
+        for (int k = 0; k < c.draws; ++k) {
+            reference.Next();
+        }
+        ActionTimer timer;
+        timer.countdown = 0;
+        EXPECT_TRUE((boss->*c.attack)(&timer));
+        EXPECT_EQ(RandomGenerator.Next(), reference.Next()) << c.draws;
+        EXPECT_EQ(boss->Pool()->FreeCount(), 0u);
+        EXPECT_EQ(timer.second, 1) << "the record moves on as usual";
+    }
+}
+
 TEST_F(BossSefaTest, StandThenDiamondDriftBackToTheStart) {
     struct Case {
         float playerX;
