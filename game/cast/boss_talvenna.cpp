@@ -150,6 +150,9 @@ RECT CBossTalvenna::FrameRect() const {
 }
 
 void CBossTalvenna::OnDefeatBegun() {
+    // A defeat or a break during a blink would otherwise keep the boss unseen: its defeat
+    // flash, or its walk to the next phase, must show.
+    blinking = false;
     StopAllTimers();
     for (int i = 0; i < CircleCount(); ++i) {
         Circle(i)->Stop();
@@ -157,6 +160,7 @@ void CBossTalvenna::OnDefeatBegun() {
 }
 
 void CBossTalvenna::OnBarBreak(int bar) {
+    blinking = false;
     if (bar == 2) {
         PlayVoice(1);
         state = 22;

@@ -448,6 +448,41 @@ TEST_F(BossTalvennaTest, DefeatStopsTimersAndFadesBothCircles) {
     EXPECT_EQ(BossState, BOSS_DEFEATED);
 }
 
+// A boss caught in the middle of a blink shows again for what follows: its walk to the last
+// phase after the break, and its defeat flash.
+TEST_F(BossTalvennaTest, BreakOrDefeatDuringABlinkShowsTheBossAgain) {
+    struct Case {
+        std::array<std::uint8_t, 3> bars;
+        float life;
+        int expectedState;
+    };
+    for (const Case& c : {Case{{0, 0, 1}, 101.0f, 42}, Case{{0, 1, 1}, 1.0f, ENEMY_DEFEAT_FLASH}}) {
+        SCOPED_TRACE(c.expectedState);
+        CBossTalvenna* boss = Standing();
+        ASSERT_NE(boss, nullptr);
+        boss->barFlags = c.bars;
+        boss->life = c.life;
+        boss->state = 24;
+        boss->frameCounter = 5;
+        boss->blinking = true;
+        boss->Damage(2.0f);
+        Step();
+        Step();
+        EXPECT_EQ(boss->state, c.expectedState);
+        EXPECT_FALSE(boss->blinking);
+        sorine::testing::ClearVideoRecord();
+        OtherKind<CBossTalvennaKind>()->DrawAll();
+        std::size_t drawn = 0;
+        for (const auto& draw : sorine::testing::GetVideoRecord().draws) {
+            drawn += draw.primitive_count;
+        }
+        EXPECT_GT(drawn, 0u);
+        // Out of the next case's drawing.
+        boss->state = OBJ_DEAD;
+        CObjectRegistry::ClearAll();
+    }
+}
+
 std::uint64_t Mix(std::uint64_t hash, std::uint64_t value) {
     return (hash ^ value) * 1099511628211ull;
 }
