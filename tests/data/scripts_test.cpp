@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "game/engine/pack_file.h"
+#include "game/play/enemy_roster.h"
 #include "game/play/hud.h"
 #include "game/play/stage_script.h"
 #include "game/scenes/scenario_window.h"
@@ -137,6 +138,62 @@ TEST_F(Scripts, EveryStageCanBeFinishedByBothHeroines) {
         EXPECT_EQ(clouds.size(), 1u);
     }
     EXPECT_EQ(small_seen, small);
+}
+
+// The play frame in which a small enemy of the event leaves its wait: the entry delay sits in
+// a different field for each kind.
+int WaveEntryFrame(const StageEvent& e) {
+    static const std::map<int, int> delay_field = {{1, 7}, {4, 7}, {2, 2}, {3, 5}, {5, 5}, {7, 5},
+                                                   {6, 5}, {8, 10}, {9, 10}, {10, 11}, {11, 11}};
+    const auto field = delay_field.find(static_cast<int>(e.value[0]));
+    return field == delay_field.end() ? -1 : static_cast<int>(e.value[field->second]);
+}
+
+// Every stage flies its waves, then its boss is introduced, then the boss enters: the last wave
+// is in before the dialogue opens, and the boss (whose delay counts only in play frames) comes
+// in shortly after it. The knights battle counts its delay down twice in every play frame.
+TEST_F(Scripts, EveryStageFliesItsWavesThenTalksThenFights) {
+    constexpr int kLull = 120;      // frames between the last wave's entry and the dialogue
+    constexpr int kBossAfter = 300; // the boss enters within this many play frames of it
+    for (const char* key : kStageKeys) {
+        SCOPED_TRACE(key);
+        CStageScript script;
+        ASSERT_TRUE(script.Load(key));
+        std::vector<StageEvent*> enemies;
+        script.Select(STAGE_CAT_ENEMY, enemies);
+        int last_wave = 0;
+        int boss_entry = -1;
+        for (const StageEvent* e : enemies) {
+            const int type = static_cast<int>(e->value[0]);
+            if (type >= 101) {
+                const int steps_per_frame = type == SPAWN_KNIGHTS ? 2 : 1;
+                boss_entry = static_cast<int>(e->value[1]) / steps_per_frame;
+            } else {
+                const int entry = WaveEntryFrame(*e);
+                ASSERT_GE(entry, 0) << "type " << type;
+                last_wave = std::max(last_wave, entry);
+            }
+        }
+        ASSERT_GT(boss_entry, 0);
+        for (int character = 0; character < 2; ++character) {
+            SCOPED_TRACE(character);
+            StageTriggers triggers;
+            ASSERT_TRUE(triggers.Build(script, character));
+            RecordingTarget target;
+            int dialogue = -1;
+            for (int frame = 1; frame <= 60 * 300 && dialogue < 0; ++frame) {
+                triggers.FireAll(BOSS_NONE, target);
+                if (!target.dialogues.empty()) {
+                    dialogue = frame;
+                }
+            }
+            ASSERT_GT(dialogue, 0);
+            EXPECT_NE(target.dialogues[0].find("_before_"), std::string::npos) << target.dialogues[0];
+            EXPECT_LE(last_wave + kLull, dialogue);
+            EXPECT_LT(dialogue, boss_entry);
+            EXPECT_LE(boss_entry, dialogue + kBossAfter);
+        }
+    }
 }
 
 TEST_F(Scripts, DialoguePicturesLoadAndCaptionsEndRight) {

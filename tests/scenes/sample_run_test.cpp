@@ -136,6 +136,7 @@ TEST_P(SampleRun, TheStageIsPlayedToItsBossAndBeyond) {
     const std::string key = STAGE_KEYS[static_cast<std::size_t>(run.stage)];
     std::vector<std::string> dialogues;
     bool boss_fought = false;
+    bool boss_before_dialogue = false;
     bool defeated = false;
     bool result_shown = false;
     std::int32_t last_phase = -100;
@@ -152,6 +153,7 @@ TEST_P(SampleRun, TheStageIsPlayedToItsBossAndBeyond) {
         if (phase != last_phase && phase == GAME_PHASE_DIALOGUE &&
             scene_->StageIndex() == run.stage && scene_->Scenario()->Current() != nullptr) {
             dialogues.push_back(scene_->Scenario()->Current()->name);
+            boss_before_dialogue = boss_before_dialogue || (dialogues.size() == 1 && boss_fought);
         }
         last_phase = phase;
         if (scene_->StageIndex() == run.stage) {
@@ -169,6 +171,7 @@ TEST_P(SampleRun, TheStageIsPlayedToItsBossAndBeyond) {
     EXPECT_NE(next, SCENE_QUIT) << "stopped in phase " << scene_->GetPhase() << " at frame "
                                 << frame;
     EXPECT_TRUE(boss_fought);
+    EXPECT_FALSE(boss_before_dialogue) << "the boss fought before its dialogue";
     EXPECT_TRUE(defeated);
     EXPECT_TRUE(result_shown);
     // A cleared stage opens the next one in the stage select.
