@@ -5,3 +5,4 @@
 #include "platform/testing_kernel.h"
 #include "platform/testing_audio.h"
 #include "platform/testing_video.h"
+#include "platform/testing_com.h"
