@@ -207,16 +207,16 @@ using LPOSVERSIONINFOA = OSVERSIONINFOA*;
 // The host kernel's version (platform "NT"); the service-pack text is the system's name.
 BOOL GetVersionExA(LPOSVERSIONINFOA info);
 
-// Sizes as a 32-bit program sees them: capped at 0xFFFFFFFF.
+// Sizes in bytes, whole: a machine with more than 4 GiB is reported as it is.
 struct MEMORYSTATUS {
     DWORD dwLength;
     DWORD dwMemoryLoad;
-    DWORD dwTotalPhys;
-    DWORD dwAvailPhys;
-    DWORD dwTotalPageFile;
-    DWORD dwAvailPageFile;
-    DWORD dwTotalVirtual;
-    DWORD dwAvailVirtual;
+    SIZE_T dwTotalPhys;
+    SIZE_T dwAvailPhys;
+    SIZE_T dwTotalPageFile;
+    SIZE_T dwAvailPageFile;
+    SIZE_T dwTotalVirtual;
+    SIZE_T dwAvailVirtual;
 };
 using LPMEMORYSTATUS = MEMORYSTATUS*;
 

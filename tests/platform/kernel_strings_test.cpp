@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "platform/win32.h"
@@ -65,6 +66,14 @@ TEST(SystemReport, VersionAndMemoryAnswer) {
     GlobalMemoryStatus(&memory);
     EXPECT_GT(memory.dwTotalPhys, 0u);
     EXPECT_LE(memory.dwAvailPhys, memory.dwTotalPhys);
+    // Whole sizes, not cut at 4 GiB: the kernel's own figure.
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    unsigned long long kib = 0;
+    while (meminfo >> key >> kib && key != "MemTotal:") {
+        meminfo.ignore(256, '\n');
+    }
+    EXPECT_EQ(memory.dwTotalPhys / 1024, kib);
 }
 
 }  // namespace

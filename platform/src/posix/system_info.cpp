@@ -26,10 +26,6 @@ std::string OsName() {
     return "Linux";
 }
 
-DWORD Capped(unsigned long long v) {
-    return static_cast<DWORD>(std::min<unsigned long long>(v, 0xFFFFFFFFull));
-}
-
 }  // namespace
 
 BOOL GetVersionExA(LPOSVERSIONINFOA info) {
@@ -69,10 +65,10 @@ void GlobalMemoryStatus(LPMEMORYSTATUS status) {
     const unsigned long long free = (si.freeram + si.bufferram) * unit;
     status->dwLength = sizeof(MEMORYSTATUS);
     status->dwMemoryLoad = total == 0 ? 0 : static_cast<DWORD>(100 - free * 100 / total);
-    status->dwTotalPhys = Capped(total);
-    status->dwAvailPhys = Capped(free);
-    status->dwTotalPageFile = Capped(total + si.totalswap * unit);
-    status->dwAvailPageFile = Capped(free + si.freeswap * unit);
+    status->dwTotalPhys = total;
+    status->dwAvailPhys = free;
+    status->dwTotalPageFile = total + si.totalswap * unit;
+    status->dwAvailPageFile = free + si.freeswap * unit;
     status->dwTotalVirtual = 0x7FFE0000u;  // the user address space of a 32-bit program
     status->dwAvailVirtual = 0x7FFE0000u;
 }
