@@ -133,6 +133,7 @@ void CSystemSettings::SetStageReached(int i) {
 }
 
 std::int32_t CSystemSettings::GetHighScore() { return g_settings.high_score; }
+void CSystemSettings::SetHighScore(std::int32_t score) { g_settings.high_score = score; }
 std::int32_t CSystemSettings::GetStartStage() { return g_settings.start_stage; }
 void CSystemSettings::SetStartStage(std::int32_t stage) { g_settings.start_stage = stage; }
 std::int32_t CSystemSettings::GetCharacter() { return g_settings.character; }

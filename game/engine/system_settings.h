@@ -37,6 +37,8 @@ public:
     static bool IsStageReached(int i);
     static void SetStageReached(int i);
     static std::int32_t GetHighScore();
+    // Saved with the rest; the game scene raises it as a run's score passes it.
+    static void SetHighScore(std::int32_t score);
 
     static std::int32_t GetStartStage();
     static void SetStartStage(std::int32_t stage);

@@ -56,8 +56,22 @@ std::int32_t CGameScene::Run() {
     }
     if (phase_ >= GAME_PHASE_LOAD && phase_ < GAME_PHASE_LEAVE) {
         phase_ = RunPhase(phase_);
+        // Points also come outside the play frames (the stage bonus, a continue).
+        FollowHighScore();
     }
     return SCENE_GAME;
+}
+
+void CGameScene::FollowHighScore() {
+    if (playback_ || CSystemSettings::IsPracticeMode()) {
+        return;
+    }
+    // The score is capped at nine digits, well inside the setting's range.
+    const auto score = static_cast<std::int32_t>(GetScore());
+    if (score > CSystemSettings::GetHighScore()) {
+        CSystemSettings::SetHighScore(score);
+        high_score_raised_ = true;
+    }
 }
 
 std::int32_t CGameScene::RunPhase(std::int32_t phase) {
@@ -136,6 +150,11 @@ void CGameScene::Release() {
     particle_pool_.Release();
     CObjectRegistry::ClearAll();
     stage_picture_ = nullptr;
+    // A new high score is kept as soon as the run is over, not only at the program's end.
+    if (high_score_raised_) {
+        high_score_raised_ = false;
+        CSystemSettings::Save();
+    }
 }
 
 std::int32_t CGameScene::Load() {

@@ -141,6 +141,9 @@ private:
     // The continue choice of this frame, recorded or played back.
     bool ContinueChosen();
     std::int32_t EndPlayback();
+    // The high score follows the run's score once it passes it; practice runs and playback
+    // leave it alone.
+    void FollowHighScore();
 
     CStreamingSound* music_ = nullptr;
     std::unique_ptr<CScrollLayer> scroll_layer_;
@@ -182,4 +185,5 @@ private:
     CInputDevice* input_ = nullptr;
     bool playback_ = false;
     bool replay_ended_ = false;
+    bool high_score_raised_ = false;
 };

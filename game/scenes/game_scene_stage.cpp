@@ -149,6 +149,8 @@ void CGameScene::UpdatePlay() {
         FireTrigger(*trigger);
     }
     CParticlePool::UpdateAll();
+    // Before the drawing, so the HUD shows a passed high score in the same frame.
+    FollowHighScore();
 }
 
 void CGameScene::DrawPlay() {

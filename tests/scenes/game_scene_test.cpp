@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -11,8 +12,10 @@
 #include <vector>
 
 #include "game/engine/input_device.h"
+#include "game/engine/module_path.h"
 #include "game/engine/random.h"
 #include "game/engine/resource_cache.h"
+#include "game/engine/sprite.h"
 #include "game/engine/replay_log.h"
 #include "game/engine/system_settings.h"
 #include "game/play/hud.h"
@@ -91,6 +94,7 @@ protected:
     }
     void TearDown() override {
         scene_.reset();
+        RemoveFile("syscfg.dat"); // a run that raised the high score saved it
         CReplayLog::Free();
         sorine::testing::UseVirtualClock(false);
         SceneTest::TearDown();
@@ -189,6 +193,17 @@ protected:
         CSystemSettings::SetStartStage(stage);
         CSystemSettings::SetContinues(continues);
         NewScene();
+    }
+    // The high score in syscfg.dat; -1 when there is no whole file.
+    static std::int32_t SavedHighScore() {
+        std::ifstream in(Folder() + "/syscfg.dat", std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+        if (bytes.size() != 35) {
+            return -1;
+        }
+        std::int32_t high = 0;
+        std::memcpy(&high, bytes.data() + 31, sizeof high);
+        return high;
     }
     void OutOfLives() {
         for (int i = 0; i < 3; ++i) {
@@ -610,6 +625,102 @@ TEST_F(GameScene, AReplayReproducesTheRunFrameByFrame) {
     }
     EXPECT_FALSE(scene_->IsPlayback());
     EXPECT_EQ(scene_->GetPhase(), GAME_PHASE_PLAY);
+}
+
+// The high score the HUD drew in the latest recorded frame, read from the cells of its nine
+// white digits (frame_score.bmp is 16 pixels square here).
+std::string DrawnHighScore() {
+    const CSprite* digits =
+        CResourceCache::GetTexture(CModulePath().Join("frame_score.bmp"), 0, false, false);
+    for (const auto& draw : sorine::testing::GetVideoRecord().draws) {
+        if (digits == nullptr || draw.texture != digits->GetTexture() ||
+            draw.vertices.size() < 18 * 4) {
+            continue;
+        }
+        std::string text;
+        for (std::size_t i = 1; i < 18; i += 2) {
+            const auto& corner = draw.vertices[4 * i];
+            const long left = std::lround(corner.u * 16.0f);
+            const long top = std::lround(corner.v * 16.0f);
+            text += static_cast<char>('0' + (top / 15) * 5 + left / 13);
+        }
+        return text;
+    }
+    return "";
+}
+
+TEST_F(GameScene, TheHighScoreFollowsTheScoreAtOnceAndIsSavedWhenTheRunEnds) {
+    WriteStages(40); // the first play frames come before any dialogue
+    CSystemSettings::SetHighScore(1000);
+    StartAt(0);
+    poke_ = [](int k) {
+        if (k < 2) {
+            AddScore(600);
+        }
+    };
+    while (input_frames_ < 1) {
+        Frame();
+    }
+    EXPECT_EQ(GetScore(), 600u);
+    EXPECT_EQ(CSystemSettings::GetHighScore(), 1000);
+    sorine::testing::ClearVideoRecord();
+    Frame();
+    EXPECT_EQ(GetScore(), 1200u);
+    EXPECT_EQ(CSystemSettings::GetHighScore(), 1200);
+    EXPECT_EQ(DrawnHighScore(), "000001200"); // in the frame that passed it
+    // The stage bonuses of the results go on raising it.
+    TapShot();
+    EXPECT_EQ(RunToEnd(), SCENE_STAFF_ROLL);
+    const auto final_score = static_cast<std::int32_t>(GetScore());
+    EXPECT_GT(final_score, 1000000);
+    EXPECT_EQ(CSystemSettings::GetHighScore(), final_score);
+    scene_.reset(); // the scene manager releases the scene as the run ends
+    EXPECT_EQ(SavedHighScore(), final_score);
+    CSystemSettings::Reset();
+    CSystemSettings::Load();
+    EXPECT_EQ(CSystemSettings::GetHighScore(), final_score);
+
+    // A later, poorer run leaves it where it is.
+    poke_ = nullptr;
+    keys_ = nullptr;
+    StartAt(0);
+    for (int i = 0; i < 20; ++i) {
+        Frame();
+    }
+    EXPECT_EQ(CSystemSettings::GetHighScore(), final_score);
+}
+
+TEST_F(GameScene, PracticeRunsAndReplaysNeverRaiseTheHighScore) {
+    // A replay file of a run that recorded nothing: its playback ends after the entry.
+    CReplayLog::SetStartStage(0);
+    ASSERT_TRUE(CReplayLog::Save(Folder() + "/replay0.dat", "empty"));
+    struct Case {
+        const char* name;
+        bool practice;
+        bool playback;
+    };
+    for (const Case& c : {Case{"practice", true, false}, Case{"playback", false, true}}) {
+        CSystemSettings::SetHighScore(1000);
+        CSystemSettings::SetPracticeMode(c.practice);
+        CReplayLog::Reset(c.playback ? 1 : 0);
+        if (c.playback) {
+            ASSERT_TRUE(CReplayLog::Load(Folder() + "/replay0.dat"));
+        }
+        StartAt(c.practice ? 1 : 0);
+        poke_ = [](int k) {
+            if (k == 0) {
+                AddScore(500000);
+            }
+        };
+        for (int i = 0; i < 60 && Frame() == SCENE_GAME; ++i) {
+        }
+        EXPECT_EQ(GetScore(), 500000u) << c.name;
+        EXPECT_EQ(CSystemSettings::GetHighScore(), 1000) << c.name;
+        scene_.reset();
+        EXPECT_EQ(SavedHighScore(), -1) << c.name; // nothing was saved
+    }
+    CSystemSettings::SetPracticeMode(false);
+    CReplayLog::Reset(0);
 }
 
 } // namespace
