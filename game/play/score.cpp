@@ -10,6 +10,21 @@ int MaxChain = 0;
 int StageMaxChain = 0;
 int KillsThisFrame = 0;
 
+ScoreCounters SaveScoreCounters() {
+    return ScoreCounters{Score, StageScore, Chain, ChainTimer, MaxChain, StageMaxChain,
+                         KillsThisFrame};
+}
+
+void RestoreScoreCounters(const ScoreCounters& saved) {
+    Score = saved.score;
+    StageScore = saved.stage_score;
+    Chain = saved.chain;
+    ChainTimer = saved.chain_timer;
+    MaxChain = saved.max_chain;
+    StageMaxChain = saved.stage_max_chain;
+    KillsThisFrame = saved.kills_this_frame;
+}
+
 void ResetGameScore() {
     Chain = 0;
     ChainTimer = 0;

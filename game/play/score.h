@@ -15,6 +15,20 @@ extern int MaxChain;
 extern int StageMaxChain;
 extern int KillsThisFrame;
 
+// All the counters above as one value, for a scene that plays without touching the run's
+// (the control demo keeps them and puts them back when it ends).
+struct ScoreCounters {
+    std::uint32_t score;
+    std::uint32_t stage_score;
+    int chain;
+    int chain_timer;
+    int max_chain;
+    int stage_max_chain;
+    int kills_this_frame;
+};
+ScoreCounters SaveScoreCounters();
+void RestoreScoreCounters(const ScoreCounters& saved);
+
 void ResetGameScore();
 void ResetStageScore();
 void AddScore(std::uint32_t points);

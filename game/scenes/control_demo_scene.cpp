@@ -120,6 +120,10 @@ void CControlDemoScene::Release() {
     }
     // The player, the items and the enemies registered themselves; none of them is left.
     CObjectRegistry::ClearAll();
+    if (saved_counters_) {
+        RestoreScoreCounters(*saved_counters_);
+        saved_counters_.reset();
+    }
     bullet_sprite_ = nullptr;
     item_sprite_ = nullptr;
     filter_sprite_ = nullptr;
@@ -163,6 +167,14 @@ bool CControlDemoScene::ReadDemoData() {
 
 std::int32_t CControlDemoScene::Load() {
     CObjectRegistry::ClearAll();
+    // The demo counts from zero, whatever the last game scored, and leaves the game's
+    // counters as it found them (Release).
+    if (!saved_counters_) {
+        saved_counters_ = SaveScoreCounters();
+    }
+    ResetGameScore();
+    ResetStageScore();
+    CChainPopup::Hide();
     if (!LoadPictures()) {
         return PHASE_FAILED;
     }

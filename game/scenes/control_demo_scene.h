@@ -7,11 +7,13 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "game/engine/scene.h"
 #include "game/play/effect_list.h"
 #include "game/play/hud.h"
+#include "game/play/score.h"
 
 class CChainPopup;
 class CEnemyRoster;
@@ -89,4 +91,6 @@ private:
     int caption_wait_ = 0;
     CInputDevice* input_ = nullptr;
     CInputDevice* demo_input_ = nullptr;
+    // The counters the demo found, given back when it is released.
+    std::optional<ScoreCounters> saved_counters_;
 };

@@ -15,10 +15,12 @@
 #include "game/cast/small_enemy_kinds.h"
 #include "game/engine/input_device.h"
 #include "game/engine/resource_cache.h"
+#include "game/engine/system_settings.h"
 #include "game/play/enemy_roster.h"
 #include "game/play/item.h"
 #include "game/play/object_registry.h"
 #include "game/play/player.h"
+#include "game/play/score.h"
 #include "game/scenes/scenario_window.h"
 #include "game/scenes/scene_phase.h"
 #include "platform/testing.h"
@@ -450,6 +452,48 @@ TEST_F(ControlDemo, TheSampleDataPlaysThroughAllSixCaptions) {
     EXPECT_EQ(shown, std::vector<std::string>(CControlDemoScene::kCaptionScripts.begin(),
                                               CControlDemoScene::kCaptionScripts.end()));
     EXPECT_EQ(scene_->Position(), scene_->DemoSize());
+}
+
+// The sample demo kills its enemies. Each showing counts from zero, whatever the last game
+// left, never touches the high score, and gives the game its counters back when released.
+TEST_F(ControlDemo, EachShowingCountsFromZeroAndLeavesTheGameCountersAsItFoundThem) {
+    sorine::testing::SetProgramFolder(SORINE_TEST_OUT_DIR);
+    sorine::testing::SetDrawRecording(false);
+    CSystemSettings::SetHighScore(1);
+    ResetGameScore();
+    ResetStageScore();
+    AddScore(123456);
+    for (int i = 0; i < 4; ++i) {
+        AddKillScore(10);
+    }
+    const ScoreCounters game = SaveScoreCounters();
+    const auto same = [](const ScoreCounters& a, const ScoreCounters& b) {
+        return a.score == b.score && a.stage_score == b.stage_score && a.chain == b.chain &&
+               a.chain_timer == b.chain_timer && a.max_chain == b.max_chain &&
+               a.stage_max_chain == b.stage_max_chain &&
+               a.kills_this_frame == b.kills_this_frame;
+    };
+    std::vector<std::uint32_t> demo_scores;
+    for (int showing = 0; showing < 2; ++showing) {
+        scene_->SetPhase(CControlDemoScene::kPhaseLoad);
+        Load();
+        EXPECT_EQ(GetScore(), 0u) << showing;
+        EXPECT_EQ(GetMaxChain(), 0) << showing;
+        EXPECT_EQ(GetChain(), 0) << showing;
+        std::int32_t next = SCENE_CONTROL_DEMO;
+        for (int frames = 0; next == SCENE_CONTROL_DEMO && frames < 20000; ++frames) {
+            next = Frame();
+        }
+        EXPECT_EQ(next, SCENE_LOGO);
+        demo_scores.push_back(GetScore());
+        EXPECT_EQ(CSystemSettings::GetHighScore(), 1) << showing;
+        scene_->Release();
+        CResourceCache::ReleaseAll();
+        EXPECT_TRUE(same(SaveScoreCounters(), game)) << showing;
+    }
+    sorine::testing::SetDrawRecording(true);
+    EXPECT_GT(demo_scores[0], 0u);
+    EXPECT_EQ(demo_scores[1], demo_scores[0]); // not added to the showing before
 }
 
 } // namespace
