@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <sstream>
 
 #include "tests/engine/sound_support.h"
@@ -132,6 +134,35 @@ TEST_F(SoundEffect, VolumeScalesTheSound) {
     EXPECT_NEAR(peak(50), full / 2, full / 50);
     EXPECT_EQ(peak(0), 0);
     EXPECT_EQ(peak(-5), 0);
+}
+
+// Shot, bomb and special sounds at full volume together: the output mix stops at the ends of
+// the 16-bit range on both sides instead of wrapping round to the other sign.
+TEST_F(SoundEffect, LoudEffectsTogetherSaturateRatherThanWrap) {
+    const Bytes ogg = WriteOgg("loud.ogg", tools::SineTone(441, 0.1, Stereo44(), 0.9), Stereo44());
+    const auto pcm = DecodeAll(ogg);
+    std::array<CSoundEffect, 3> effects;
+    for (CSoundEffect& effect : effects) {
+        ASSERT_TRUE(effect.Load(GamePath("loud.ogg")));
+        effect.SetVolume(100);
+    }
+    for (CSoundEffect& effect : effects) {
+        effect.Play(false);
+    }
+    const std::size_t frames = 2000;
+    const auto out = PullAudio(frames);
+    int clipped_high = 0;
+    int clipped_low = 0;
+    for (std::size_t i = 0; i < frames * 2; ++i) {
+        std::int16_t s;
+        std::memcpy(&s, &pcm[2 * i], 2);
+        const int expected = std::clamp(3 * static_cast<int>(s), -32768, 32767);
+        ASSERT_EQ(out[i], expected) << i;
+        clipped_high += out[i] == 32767;
+        clipped_low += out[i] == -32768;
+    }
+    EXPECT_GT(clipped_high, 100);
+    EXPECT_GT(clipped_low, 100);
 }
 
 TEST_F(SoundEffect, AMonoEffectFromThePackPlaysInBothChannels) {
