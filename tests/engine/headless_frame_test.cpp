@@ -47,6 +47,14 @@ protected:
     std::vector<std::uint32_t> frame_;
 };
 
+// The filtering the game asks for; an accelerated renderer then samples between texels.
+void FilterAsTheGame() {
+    IDirect3DDevice9* device = GetD3DDevice();
+    ASSERT_NE(device, nullptr);
+    device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_ANISOTROPIC);
+    device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_ANISOTROPIC);
+}
+
 TEST_F(HeadlessFrame, SpriteAndTextReachTheScreen) {
     std::vector<std::uint32_t> pixels(16 * 16, 0xFFFF0000u);
     for (int i = 0; i < 16 * 8; ++i) {
@@ -103,6 +111,83 @@ TEST_F(HeadlessFrame, BlendModesOnTheSoftwareRenderer) {
     EXPECT_NEAR(channel(11), 0x40 + 0x80, 1);        // add
     EXPECT_NEAR(channel(21), 0x40 * 0x80 / 255, 1);  // multiply
     EXPECT_NEAR(channel(31), (0x40 + 0x80) / 2, 2);  // half-transparent alpha blend
+}
+
+// A background tiled as the scroll layer does: tiles a non-whole step apart, each at its
+// truncated position. Direct3D fills every pixel whose centre (at whole coordinates) a tile
+// covers, so the tiles meet without a gap whatever the step and the scroll offset.
+TEST_F(HeadlessFrame, ScaledTilesLeaveNoUncoveredColumnOrRow) {
+    constexpr std::uint32_t kTile = 0xFFC08040u;
+    folder_.Write("tile.bmp", MakeBmp(16, 16, 24, std::vector<std::uint32_t>(16 * 16, kTile)));
+    CSprite sprite;
+    ASSERT_TRUE(sprite.Load(sorine::testing::WindowsPath(folder_ / "tile.bmp"), 0, false, false));
+    FilterAsTheGame();
+    for (float scale : {1.3f, 1.55f, 2.2f}) {
+        for (float offset : {0.0f, 0.3f, 0.7f}) {
+            const float step = 16.0f * scale;
+            device_.BeginFrame();
+            for (float y = 0.0f; y < 200.0f; y += step) {
+                for (float x = 20.0f; x < 300.0f; x += step) {
+                    sprite.DrawScaled(static_cast<int>(x + offset), static_cast<int>(y + offset),
+                                      nullptr, scale, scale, 0xFFFFFFFFu);
+                }
+            }
+            sprite.Flush();
+            Show();
+            std::vector<int> open_columns;
+            std::vector<int> open_rows;
+            for (int x = 21; x < 290; ++x) {
+                if (Pixel(x, 100) != kTile) {
+                    open_columns.push_back(x);
+                }
+            }
+            for (int y = 1; y < 190; ++y) {
+                if (Pixel(150, y) != kTile) {
+                    open_rows.push_back(y);
+                }
+            }
+            EXPECT_TRUE(open_columns.empty()) << scale << " " << offset << " first " << open_columns[0];
+            EXPECT_TRUE(open_rows.empty()) << scale << " " << offset << " first " << open_rows[0];
+        }
+    }
+}
+
+// Covering pixels as Direct3D does moves no texel: a sprite at whole coordinates is copied
+// pixel for pixel, with nothing drawn beside it.
+TEST_F(HeadlessFrame, AnUprightSpriteAtWholeCoordinatesKeepsCrispPixels) {
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            pixels.push_back(0xFF000000u | static_cast<std::uint32_t>(x * 32 + 16) << 16 |
+                             static_cast<std::uint32_t>(y * 32 + 16) << 8 |
+                             ((x + y) % 2 != 0 ? 0xFFu : 0x00u));
+        }
+    }
+    folder_.Write("grid.bmp", MakeBmp(8, 8, 24, pixels));
+    CSprite sprite;
+    ASSERT_TRUE(sprite.Load(sorine::testing::WindowsPath(folder_ / "grid.bmp"), 0, false, false));
+    FilterAsTheGame();
+    device_.BeginFrame();
+    sprite.Draw(101, 57, nullptr, 0xFFFFFFFFu);
+    const RECT right_half{4, 0, 8, 8};
+    sprite.Draw(300, 200, &right_half, 0xFFFFFFFFu);
+    sprite.Flush();
+    Show();
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            ASSERT_EQ(Pixel(101 + x, 57 + y), pixels[static_cast<std::size_t>(y) * 8 + x]) << x << "," << y;
+        }
+        for (int x = 0; x < 4; ++x) {
+            ASSERT_EQ(Pixel(300 + x, 200 + y), pixels[static_cast<std::size_t>(y) * 8 + 4 + x]) << x << "," << y;
+        }
+        EXPECT_EQ(Pixel(100, 57 + y), 0xFF000040u);
+        EXPECT_EQ(Pixel(109, 57 + y), 0xFF000040u);
+        EXPECT_EQ(Pixel(304, 200 + y), 0xFF000040u);
+    }
+    for (int x = 0; x < 8; ++x) {
+        EXPECT_EQ(Pixel(101 + x, 56), 0xFF000040u);
+        EXPECT_EQ(Pixel(101 + x, 65), 0xFF000040u);
+    }
 }
 
 }  // namespace

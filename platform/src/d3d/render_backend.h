@@ -11,6 +11,8 @@
 
 namespace sorine::platform {
 
+// Screen positions as Direct3D gives pre-transformed vertices: pixel centres at whole
+// coordinates. A backend whose renderer has them elsewhere converts.
 struct DrawVertex {
     float x;
     float y;

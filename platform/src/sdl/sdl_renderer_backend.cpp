@@ -141,32 +141,28 @@ public:
             colours_[i] = SDL_Color{static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
                                     static_cast<Uint8>(c), static_cast<Uint8>(c >> 24)};
         }
-        if (!software_ || entry == nullptr) {
-            DrawTriangles(entry, vertices, indices.data(), indices.size());
-            return;
-        }
-        // The software renderer fills triangles pixel by pixel; upright quads go through its
-        // much faster scaled copy, in the same order as the triangles around them.
+        ToRendererCentres(vertices);
+        // Upright quads are drawn as exactly the pixels Direct3D covers, their cell spread over
+        // them; the software renderer does that through its much faster scaled copy, in the
+        // same order as the triangles around them.
         std::size_t run_start = 0;
         std::size_t t = 0;
         while (t + 6 <= indices.size()) {
-            SDL_Rect source;
-            SDL_FRect dest;
-            if (UprightQuad(*entry, vertices, &indices[t], source, dest)) {
-                DrawTriangles(entry, vertices, indices.data() + run_start, t - run_start);
-                const SDL_Color& c = colours_[static_cast<std::size_t>(indices[t])];
-                SDL_SetTextureColorMod(entry->sdl, c.r, c.g, c.b);
-                SDL_SetTextureAlphaMod(entry->sdl, c.a);
-                SDL_RenderCopyF(renderer_, entry->sdl, &source, &dest);
-                SDL_SetTextureColorMod(entry->sdl, 255, 255, 255);
-                SDL_SetTextureAlphaMod(entry->sdl, 255);
-                t += 6;
-                run_start = t;
-            } else {
+            UprightQuad quad;
+            if (!FindUprightQuad(vertices, &indices[t], quad)) {
                 t += 3;
+                continue;
             }
+            if (software_ && entry != nullptr && quad.one_colour) {
+                DrawTriangles(entry, shifted_, indices.data() + run_start, t - run_start);
+                CopyQuad(*entry, quad, colours_[static_cast<std::size_t>(indices[t])]);
+                run_start = t + 6;
+            } else {
+                SnapQuad(&indices[t], quad);
+            }
+            t += 6;
         }
-        DrawTriangles(entry, vertices, indices.data() + run_start, indices.size() - run_start);
+        DrawTriangles(entry, shifted_, indices.data() + run_start, indices.size() - run_start);
     }
 
     void Present() override {
@@ -225,10 +221,18 @@ private:
                               static_cast<int>(vertices.size()), indices, static_cast<int>(count), 4);
     }
 
-    // Two triangles (a, b, c) and (a, c, d) making an unrotated, unmirrored rectangle of one
-    // colour whose texture coordinates follow its edges.
-    bool UprightQuad(const Entry& entry, const std::vector<DrawVertex>& v, const int* i, SDL_Rect& source,
-                     SDL_FRect& dest) const {
+    // Two triangles (a, b, c) and (a, c, d) making an unrotated, unmirrored rectangle whose
+    // texture coordinates follow its edges. `covered` holds the pixels Direct3D fills: those
+    // whose centres, at whole coordinates there, lie within the top and left edges and before
+    // the bottom and right ones.
+    struct UprightQuad {
+        const DrawVertex* corner; // a: top left
+        const DrawVertex* opposite; // c: bottom right
+        SDL_FRect covered;
+        bool one_colour;
+    };
+
+    static bool FindUprightQuad(const std::vector<DrawVertex>& v, const int* i, UprightQuad& quad) {
         const DrawVertex& a = v[static_cast<std::size_t>(i[0])];
         const DrawVertex& b = v[static_cast<std::size_t>(i[1])];
         const DrawVertex& c = v[static_cast<std::size_t>(i[2])];
@@ -238,20 +242,66 @@ private:
         const auto same = [](const DrawVertex& p, const DrawVertex& q) {
             return p.x == q.x && p.y == q.y && p.u == q.u && p.v == q.v && p.argb == q.argb;
         };
-        if (!same(a, a2) || !same(c, c2) || a.argb != b.argb || a.argb != d.argb) {
+        if (!same(a, a2) || !same(c, c2)) {
             return false;
         }
         if (a.y != b.y || b.x != c.x || c.y != d.y || d.x != a.x || a.v != b.v || b.u != c.u || c.v != d.v ||
             d.u != a.u || !(b.x > a.x) || !(c.y > b.y) || !(b.u > a.u) || !(c.v > b.v)) {
             return false;
         }
+        const float left = std::ceil(a.x);
+        const float top = std::ceil(a.y);
+        quad.corner = &a;
+        quad.opposite = &c;
+        quad.covered = SDL_FRect{left, top, std::ceil(c.x) - left, std::ceil(c.y) - top};
+        quad.one_colour = a.argb == b.argb && a.argb == d.argb;
+        return true;
+    }
+
+    void CopyQuad(const Entry& entry, const UprightQuad& quad, const SDL_Color& c) {
         const float w = static_cast<float>(entry.width);
         const float h = static_cast<float>(entry.height);
-        source = SDL_Rect{static_cast<int>(std::lround(a.u * w)), static_cast<int>(std::lround(a.v * h)), 0, 0};
-        source.w = static_cast<int>(std::lround(b.u * w)) - source.x;
-        source.h = static_cast<int>(std::lround(c.v * h)) - source.y;
-        dest = SDL_FRect{a.x, a.y, b.x - a.x, c.y - b.y};
-        return source.w > 0 && source.h > 0;
+        const DrawVertex& a = *quad.corner;
+        const DrawVertex& far = *quad.opposite;
+        SDL_Rect source{static_cast<int>(std::lround(a.u * w)), static_cast<int>(std::lround(a.v * h)), 0, 0};
+        source.w = static_cast<int>(std::lround(far.u * w)) - source.x;
+        source.h = static_cast<int>(std::lround(far.v * h)) - source.y;
+        if (source.w <= 0 || source.h <= 0 || quad.covered.w <= 0.0f || quad.covered.h <= 0.0f) {
+            return;
+        }
+        SDL_SetTextureColorMod(entry.sdl, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(entry.sdl, c.a);
+        SDL_RenderCopyF(renderer_, entry.sdl, &source, &quad.covered);
+        SDL_SetTextureColorMod(entry.sdl, 255, 255, 255);
+        SDL_SetTextureAlphaMod(entry.sdl, 255);
+    }
+
+    // Direct3D puts the pixel centres of pre-transformed vertices at whole coordinates, SDL's
+    // renderer at half ones: a tile ending at x 10.5 covers pixel 10 there but not here, and
+    // tiles a non-whole step apart would leave a column uncovered between them.
+    void ToRendererCentres(const std::vector<DrawVertex>& vertices) {
+        shifted_.assign(vertices.begin(), vertices.end());
+        for (DrawVertex& v : shifted_) {
+            v.x += 0.5f;
+            v.y += 0.5f;
+        }
+    }
+
+    // An upright quad goes on whole coordinates instead, its corners on the edges of the
+    // covered pixels: each pixel then samples its own texel centre, so a sprite at whole
+    // coordinates keeps crisp pixels.
+    void SnapQuad(const int* i, const UprightQuad& quad) {
+        const float left = quad.covered.x;
+        const float top = quad.covered.y;
+        const float right = left + quad.covered.w;
+        const float bottom = top + quad.covered.h;
+        const float xs[6] = {left, right, right, left, right, left};
+        const float ys[6] = {top, top, bottom, top, bottom, bottom};
+        for (int k = 0; k < 6; ++k) {
+            DrawVertex& v = shifted_[static_cast<std::size_t>(i[k])];
+            v.x = xs[k];
+            v.y = ys[k];
+        }
     }
 
     void SetBlend(Entry& entry, const DrawState& state) {
@@ -281,6 +331,7 @@ private:
     int last_id_ = 0;
     std::unordered_map<int, Entry> textures_;
     std::vector<SDL_Color> colours_;
+    std::vector<DrawVertex> shifted_;
 };
 
 }  // namespace
