@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/win_kernel.h"
 
@@ -22,6 +23,19 @@ void SetCreateThreadFails(bool fails);
 void SetProgramFolder(const std::string& host_folder);
 // The Windows form of a host path, as the layer hands paths out ("C:\..." for the home folder).
 std::string WindowsPath(const std::string& host_path);
+
+// A drive table in place of the host's: GetLogicalDrives, GetDriveTypeA and
+// GetDiskFreeSpaceExA answer from it (paths still map as before). An empty table ends it.
+struct FakeDrive {
+    char letter = 'C';
+    UINT type = DRIVE_FIXED;
+    ULONGLONG free_bytes = 0;
+    bool free_space_fails = false;
+};
+void SetFakeDrives(const std::vector<FakeDrive>& drives);
+// The drive type the layer gives a mount of this file-system type ("ext4", "tmpfs", "nfs4",
+// "iso9660", ...) on a device that is or is not removable.
+UINT DriveTypeOfFileSystem(const std::string& type, bool removable);
 
 // GetSystemTime returns this time until ClearSystemTime.
 void SetSystemTime(const SYSTEMTIME& utc);

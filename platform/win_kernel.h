@@ -54,6 +54,7 @@ constexpr DWORD TRUNCATE_EXISTING = 5;
 constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;
 constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+constexpr DWORD FILE_ATTRIBUTE_REPARSE_POINT = 0x400;
 constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
 
 constexpr DWORD FILE_BEGIN = 0;
@@ -65,7 +66,8 @@ constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFFu;
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
 constexpr DWORD MOVEFILE_COPY_ALLOWED = 0x2;
 
-// Sharing is not enforced; the host has no mandatory locks.
+// Sharing is not enforced; the host has no mandatory locks. A file made with a template file
+// (an open handle) takes that file's permission bits.
 HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                    DWORD disposition, DWORD flags, HANDLE template_file);
 // Delivers fewer bytes than asked only at the end of the file; that still succeeds.
@@ -82,7 +84,14 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
 BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL fail_if_exists);
 BOOL CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES security);
 BOOL RemoveDirectoryA(LPCSTR name);
+// A symbolic link answers for itself: FILE_ATTRIBUTE_REPARSE_POINT, with
+// FILE_ATTRIBUTE_DIRECTORY when it leads to a folder (also in FindFirstFileA's entries).
 DWORD GetFileAttributesA(LPCSTR name);
+// The canonical Windows form of a path: relative to the current folder, "." and ".."
+// applied, and links of the part that exists resolved as the host sees them, so the home
+// folder always comes out as "C:". Characters copied, or the size needed when it does not
+// fit (0 on failure); `file_part` is set to the last component.
+DWORD GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer, LPSTR* file_part);
 BOOL SetFileAttributesA(LPCSTR name, DWORD attributes);
 BOOL SetCurrentDirectoryA(LPCSTR name);
 
@@ -117,6 +126,11 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 HMODULE GetModuleHandleA(LPCSTR name);
 // The temporary folder with its trailing backslash.
 DWORD GetTempPathA(DWORD size, LPSTR buffer);
+// Ours, beside GetTempPathA: a folder inside the temporary folder that only this user can
+// enter (mode 0700, owned by us, not a link; made when missing), with its trailing
+// backslash. The temporary folder is shared with other users, so files a program later runs
+// go here. 0 when no such folder can be had.
+DWORD GetPrivateTempPathA(DWORD size, LPSTR buffer);
 
 union ULARGE_INTEGER {
     struct {
@@ -131,8 +145,13 @@ constexpr UINT DRIVE_UNKNOWN = 0;
 constexpr UINT DRIVE_NO_ROOT_DIR = 1;
 constexpr UINT DRIVE_REMOVABLE = 2;
 constexpr UINT DRIVE_FIXED = 3;
+constexpr UINT DRIVE_REMOTE = 4;
+constexpr UINT DRIVE_CDROM = 5;
+constexpr UINT DRIVE_RAMDISK = 6;
 
-// Drive C is the home folder; further letters are the other mounted file systems.
+// Drive C is the home folder; further letters are the other mounted file systems. A drive is
+// DRIVE_FIXED only when its file system is a local disk's (not tmpfs, network, optical or
+// removable media).
 DWORD GetLogicalDrives();
 UINT GetDriveTypeA(LPCSTR root);
 BOOL GetDiskFreeSpaceExA(LPCSTR folder, PULARGE_INTEGER free_to_caller, PULARGE_INTEGER total,

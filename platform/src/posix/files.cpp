@@ -4,7 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <limits.h>
+#include <stdlib.h>
+
 #include <cerrno>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/src/posix/host_path.h"
@@ -56,7 +61,7 @@ bool IsDirectory(const std::string& host) {
 using namespace sorine::platform;
 
 HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD /*share*/, LPSECURITY_ATTRIBUTES /*security*/,
-                   DWORD disposition, DWORD /*flags*/, HANDLE /*template_file*/) {
+                   DWORD disposition, DWORD /*flags*/, HANDLE template_file) {
     auto host = HostPathOrError(name);
     if (!host) {
         return INVALID_HANDLE_VALUE;
@@ -83,6 +88,16 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD /*share*/, LPSECURITY_ATTRIB
     if (fd < 0) {
         SetLastErrorFromErrno(errno);
         return INVALID_HANDLE_VALUE;
+    }
+    // A template file lends the new file its attributes; here, its permission bits, so a
+    // copied program stays executable.
+    if (template_file != nullptr && template_file != INVALID_HANDLE_VALUE &&
+        (disposition == CREATE_ALWAYS || disposition == CREATE_NEW || (!existed && disposition == OPEN_ALWAYS))) {
+        auto source = FindHandleAs<FileObject>(template_file);
+        struct stat st;
+        if (source && ::fstat(source->fd(), &st) == 0) {
+            ::fchmod(fd, st.st_mode & 0777);
+        }
     }
     bool reports_existing = disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS;
     SetLastError(reports_existing && existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
@@ -358,16 +373,90 @@ BOOL RemoveDirectoryA(LPCSTR name) {
 DWORD GetFileAttributesA(LPCSTR name) {
     auto host = HostPathOrError(name);
     struct stat st;
-    if (!host || ::stat(host->c_str(), &st) != 0) {
+    if (!host || ::lstat(host->c_str(), &st) != 0) {
         if (host) {
             SetLastErrorFromErrno(errno);
         }
         return INVALID_FILE_ATTRIBUTES;
     }
+    if (S_ISLNK(st.st_mode)) {
+        return FILE_ATTRIBUTE_REPARSE_POINT | (IsDirectory(*host) ? FILE_ATTRIBUTE_DIRECTORY : 0);
+    }
     if (S_ISDIR(st.st_mode)) {
         return FILE_ATTRIBUTE_DIRECTORY;
     }
     return (st.st_mode & S_IWUSR) ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
+}
+
+DWORD GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer, LPSTR* file_part) {
+    auto host = HostPathOrError(name);
+    if (!host) {
+        return 0;
+    }
+    std::string path = *host;
+    if (path.empty() || path[0] != '/') {
+        char cwd[PATH_MAX];
+        if (::getcwd(cwd, sizeof cwd) == nullptr) {
+            SetLastErrorFromErrno(errno);
+            return 0;
+        }
+        path = std::string(cwd) + "/" + path;
+    }
+    // Lexical "." and "..", then the longest existing prefix through realpath.
+    std::vector<std::string> parts;
+    std::size_t pos = 0;
+    while (pos <= path.size()) {
+        std::size_t slash = path.find('/', pos);
+        if (slash == std::string::npos) {
+            slash = path.size();
+        }
+        std::string part = path.substr(pos, slash - pos);
+        pos = slash + 1;
+        if (part.empty() || part == ".") {
+            continue;
+        }
+        if (part == "..") {
+            if (!parts.empty()) {
+                parts.pop_back();
+            }
+            continue;
+        }
+        parts.push_back(part);
+    }
+    std::size_t existing = parts.size();
+    std::string resolved;
+    for (;; --existing) {
+        std::string prefix;
+        for (std::size_t i = 0; i < existing; ++i) {
+            prefix += "/" + parts[i];
+        }
+        char real[PATH_MAX];
+        if (::realpath(prefix.empty() ? "/" : prefix.c_str(), real) != nullptr) {
+            resolved = real;
+            break;
+        }
+        if (existing == 0) {
+            resolved = "/";
+            break;
+        }
+    }
+    for (std::size_t i = existing; i < parts.size(); ++i) {
+        resolved += (resolved.back() == '/' ? "" : "/") + parts[i];
+    }
+    std::string out = ToWindowsPath(resolved);
+    std::string given = name;
+    if (!given.empty() && (given.back() == '\\' || given.back() == '/') && out.back() != '\\') {
+        out += '\\';
+    }
+    if (buffer == nullptr || out.size() >= size) {
+        return static_cast<DWORD>(out.size() + 1);
+    }
+    std::memcpy(buffer, out.c_str(), out.size() + 1);
+    if (file_part != nullptr) {
+        std::size_t last = out.rfind('\\');
+        *file_part = (last == std::string::npos || last + 1 == out.size()) ? nullptr : buffer + last + 1;
+    }
+    return static_cast<DWORD>(out.size());
 }
 
 BOOL SetFileAttributesA(LPCSTR name, DWORD attributes) {

@@ -2,8 +2,16 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <limits.h>
+#include <stdlib.h>
 
 #include <algorithm>
+#include <fstream>
+#include <initializer_list>
+#include <mutex>
+#include <optional>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -80,6 +88,67 @@ void Fill(const FoundEntry& entry, LPWIN32_FIND_DATAA data) {
     std::memcpy(data->cFileName, entry.cp932_name.data(), n);
 }
 
+
+std::mutex g_fake_mutex;
+std::optional<std::vector<sorine::testing::FakeDrive>> g_fake_drives;
+
+std::optional<std::vector<sorine::testing::FakeDrive>> FakeDriveTable() {
+    std::lock_guard<std::mutex> lock(g_fake_mutex);
+    return g_fake_drives;
+}
+
+bool IsOneOf(const std::string& value, std::initializer_list<const char*> list) {
+    for (const char* item : list) {
+        if (value == item) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The kernel's own answer for a block device (a partition asks its disk).
+bool DeviceIsRemovable(const std::string& device) {
+    if (device.compare(0, 5, "/dev/") != 0) {
+        return false;
+    }
+    char resolved[PATH_MAX];
+    std::string name = ::realpath(device.c_str(), resolved) != nullptr ? resolved : device;
+    name = name.substr(name.rfind('/') + 1);
+    for (const std::string& flag : {"/sys/class/block/" + name + "/removable",
+                                    "/sys/class/block/" + name + "/../removable"}) {
+        std::ifstream in(flag);
+        int value = 0;
+        if (in >> value) {
+            return value != 0;
+        }
+    }
+    return false;
+}
+
+// The mount that holds `folder`: the longest mount point that is a prefix of it.
+UINT DriveTypeOfFolder(const std::string& folder) {
+    char resolved[PATH_MAX];
+    std::string path = ::realpath(folder.c_str(), resolved) != nullptr ? resolved : folder;
+    std::ifstream mounts("/proc/self/mounts");
+    std::string device, mount, type, rest, best_device, best_type;
+    std::size_t best = 0;
+    bool found = false;
+    while (mounts >> device >> mount >> type && std::getline(mounts, rest)) {
+        std::string m = mount == "/" ? "" : mount;
+        bool holds = path == mount || path.compare(0, m.size() + 1, m + "/") == 0;
+        if (holds && (!found || m.size() >= best)) {
+            best = m.size();
+            best_device = device;
+            best_type = type;
+            found = true;
+        }
+    }
+    if (!found) {
+        return DRIVE_UNKNOWN;
+    }
+    return sorine::testing::DriveTypeOfFileSystem(best_type, DeviceIsRemovable(best_device));
+}
+
 }  // namespace
 }  // namespace sorine::platform
 
@@ -116,8 +185,43 @@ DWORD GetTempPathA(DWORD size, LPSTR buffer) {
     return static_cast<DWORD>(path.size());
 }
 
+DWORD GetPrivateTempPathA(DWORD size, LPSTR buffer) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string host = (tmp != nullptr && tmp[0] == '/') ? tmp : "/tmp";
+    while (host.size() > 1 && host.back() == '/') {
+        host.pop_back();
+    }
+    host += "/corvane_sorine-" + std::to_string(::getuid());
+    if (::mkdir(host.c_str(), 0700) != 0 && errno != EEXIST) {
+        SetLastErrorFromErrno(errno);
+        return 0;
+    }
+    // Someone else's folder, or a link planted in its place, is never used.
+    struct stat st;
+    if (::lstat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return 0;
+    }
+    if ((st.st_mode & 0077) != 0 && ::chmod(host.c_str(), 0700) != 0) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return 0;
+    }
+    std::string path = ToWindowsPath(host) + "\\";
+    if (path.size() >= size || buffer == nullptr) {
+        return static_cast<DWORD>(path.size() + 1);
+    }
+    CopyOut(path, buffer, size);
+    return static_cast<DWORD>(path.size());
+}
+
 DWORD GetLogicalDrives() {
     DWORD mask = 0;
+    if (auto fake = FakeDriveTable()) {
+        for (const auto& drive : *fake) {
+            mask |= 1u << (drive.letter - 'A');
+        }
+        return mask;
+    }
     for (const Drive& drive : Drives()) {
         mask |= 1u << (drive.letter - 'A');
     }
@@ -129,9 +233,17 @@ UINT GetDriveTypeA(LPCSTR root) {
         return DRIVE_NO_ROOT_DIR;
     }
     char letter = static_cast<char>(root[0] & ~0x20);
+    if (auto fake = FakeDriveTable()) {
+        for (const auto& drive : *fake) {
+            if (drive.letter == letter) {
+                return drive.type;
+            }
+        }
+        return DRIVE_NO_ROOT_DIR;
+    }
     for (const Drive& drive : Drives()) {
         if (drive.letter == letter) {
-            return DRIVE_FIXED;
+            return DriveTypeOfFolder(drive.root);
         }
     }
     return DRIVE_NO_ROOT_DIR;
@@ -139,6 +251,22 @@ UINT GetDriveTypeA(LPCSTR root) {
 
 BOOL GetDiskFreeSpaceExA(LPCSTR folder, PULARGE_INTEGER free_to_caller, PULARGE_INTEGER total,
                          PULARGE_INTEGER total_free) {
+    if (auto fake = FakeDriveTable()) {
+        char letter = folder != nullptr && folder[0] != '\0' && folder[1] == ':'
+                          ? static_cast<char>(folder[0] & ~0x20) : 'C';
+        for (const auto& drive : *fake) {
+            if (drive.letter == letter && !drive.free_space_fails) {
+                for (PULARGE_INTEGER out : {free_to_caller, total, total_free}) {
+                    if (out != nullptr) {
+                        out->QuadPart = drive.free_bytes;
+                    }
+                }
+                return TRUE;
+            }
+        }
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
     auto host = folder != nullptr ? ToHostPath(folder) : std::nullopt;
     struct statvfs vfs;
     if (!host || ::statvfs(host->c_str(), &vfs) != 0) {
@@ -190,12 +318,20 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
         }
         std::string full = host_folder + (host_folder.back() == '/' ? "" : "/") + entry->d_name;
         struct stat st;
+        struct stat link;
+        bool is_link = ::lstat(full.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
         if (::stat(full.c_str(), &st) != 0) {
-            continue;
+            if (!is_link) {
+                continue;
+            }
+            st = link;  // a dangling link is still an entry
         }
         DWORD attributes = S_ISDIR(st.st_mode)        ? FILE_ATTRIBUTE_DIRECTORY
                            : (st.st_mode & S_IWUSR) ? FILE_ATTRIBUTE_NORMAL
                                                     : FILE_ATTRIBUTE_READONLY;
+        if (is_link) {
+            attributes = FILE_ATTRIBUTE_REPARSE_POINT | (S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : 0);
+        }
         find->entries.push_back({Utf8ToCp932(entry->d_name), attributes,
                                  S_ISDIR(st.st_mode) ? 0 : static_cast<std::uint64_t>(st.st_size)});
     }
@@ -234,6 +370,35 @@ BOOL FindClose(HANDLE handle) {
 }
 
 namespace sorine::testing {
+
+void SetFakeDrives(const std::vector<FakeDrive>& drives) {
+    std::lock_guard<std::mutex> lock(g_fake_mutex);
+    if (drives.empty()) {
+        g_fake_drives.reset();
+    } else {
+        g_fake_drives = drives;
+    }
+}
+
+UINT DriveTypeOfFileSystem(const std::string& type, bool removable) {
+    if (IsOneOf(type, {"tmpfs", "ramfs", "devtmpfs"})) {
+        return DRIVE_RAMDISK;
+    }
+    if (IsOneOf(type, {"iso9660", "udf"})) {
+        return DRIVE_CDROM;
+    }
+    if (IsOneOf(type, {"nfs", "nfs4", "cifs", "smb3", "smbfs", "9p", "afs", "ceph", "glusterfs",
+                       "fuse.sshfs", "fuse.rclone", "fuse.gvfsd-fuse", "davfs", "fuse.davfs2"})) {
+        return DRIVE_REMOTE;
+    }
+    // overlay: a container's root, whose upper layer lies on the host's local disk.
+    if (IsOneOf(type, {"ext2", "ext3", "ext4", "xfs", "btrfs", "f2fs", "jfs", "reiserfs", "zfs",
+                       "bcachefs", "nilfs2", "vfat", "exfat", "ntfs", "ntfs3", "fuseblk", "hfsplus",
+                       "overlay"})) {
+        return removable ? DRIVE_REMOVABLE : DRIVE_FIXED;
+    }
+    return DRIVE_UNKNOWN;
+}
 
 void SetProgramFolder(const std::string& host_folder) {
     sorine::platform::SetProgramFolderOverride(host_folder);

@@ -138,6 +138,22 @@ std::string HomeFolder() {
     return h;
 }
 
+namespace {
+
+std::string XdgFolder(const char* variable, const char* fallback) {
+    const char* value = std::getenv(variable);
+    std::string folder = (value != nullptr && value[0] == '/') ? value : HomeFolder() + fallback;
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
+    return folder;
+}
+
+}  // namespace
+
+std::string ConfigHome() { return XdgFolder("XDG_CONFIG_HOME", "/.config"); }
+std::string DataHome() { return XdgFolder("XDG_DATA_HOME", "/.local/share"); }
+
 std::vector<Drive> Drives() {
     std::vector<Drive> drives{{'C', HomeFolder().empty() ? "/" : HomeFolder()}};
     std::ifstream mounts("/proc/self/mounts");
@@ -181,6 +197,11 @@ std::optional<std::string> ToHostPath(std::string_view windows_path) {
         }
         std::string rest = path.substr(2);
         path = (root == "/" ? "" : *root) + (rest.empty() || rest[0] != '/' ? "/" : "") + rest;
+    }
+    // Shell links are desktop entries here, so every file function meets them by their ".lnk"
+    // name: the writer makes the ".desktop" file and DeleteFileA of the ".lnk" removes it.
+    if (path.size() > 4 && AsciiCaseEqual(std::string_view(path).substr(path.size() - 4), ".lnk")) {
+        path = path.substr(0, path.size() - 4) + ".desktop";
     }
     std::string resolved = ResolveCase(path);
     if (!Exists(resolved) && resolved.size() > 4 &&
