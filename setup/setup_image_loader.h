@@ -1,0 +1,28 @@
+// The installer's build of the image loader: one decoder, BMP. A picture is read as a loose
+// file, else as the entry of its last path component in the source folder's setup.dat (so a
+// missing picture shows the archive's error 0x17).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/engine/image_codec.h"
+#include "platform/win_types.h"
+
+class CSetupImageLoader {
+public:
+    bool LoadFile(const std::string& path);
+    bool GetImageSize(int& width, int& height);
+    bool Decode(DWORD* out, int out_width, int out_height, int out_bits);
+
+private:
+    bool Matches() const;
+
+    std::vector<BYTE> file_;
+    std::string extension_;
+    CBmpCodec bmp_;
+};
+
+// Loads a whole picture as 32-bit ARGB, width x height pixels, rows top-down: what the
+// canvas of the installer's dialogs shows.
+bool LoadSetupPicture(const std::string& path, std::vector<DWORD>& pixels, int& width, int& height);
