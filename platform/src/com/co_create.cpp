@@ -1,6 +1,7 @@
 // CoCreateInstance: one switch on the class id over the classes this system makes.
 #include "platform/dxdiag.h"
 #include "platform/objbase.h"
+#include "platform/shobjidl.h"
 #include "platform/src/com/com_classes.h"
 
 // Our own ids; nothing outside this system ever sees them.
@@ -20,6 +21,8 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD /*context*/, REF
     IUnknown* object = nullptr;
     if (clsid == CLSID_DxDiagProvider) {
         object = sorine::platform::NewDxDiagProvider();
+    } else if (clsid == CLSID_ShellLink) {
+        object = sorine::platform::NewShellLink();
     } else {
         return REGDB_E_CLASSNOTREG;
     }

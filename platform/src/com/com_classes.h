@@ -7,5 +7,6 @@
 namespace sorine::platform {
 
 IUnknown* NewDxDiagProvider();
+IUnknown* NewShellLink();
 
 }  // namespace sorine::platform
