@@ -319,6 +319,8 @@ TEST_F(Scripts, InstallerArchiveInstallsEverything) {
                             "exit_btn "}) {
         EXPECT_NE(cfg.find(std::string("\r\n") + key), std::string::npos) << key;
     }
+    // PLAY and UNINSTALL read the install folder from "Path".
+    EXPECT_NE(cfg.find("\r\nregistry_value Path %path\r\n"), std::string::npos);
     std::istringstream lines(std::string(install.begin(), install.end()));
     std::string line;
     std::set<std::string> copied;
