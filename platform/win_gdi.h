@@ -96,3 +96,70 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
 // to 4 bytes and hold levels 0..16. Only the identity transform is supported.
 DWORD GetGlyphOutlineA(HDC dc, UINT code, UINT format, GLYPHMETRICS* metrics, DWORD size,
                        LPVOID buffer, const MAT2* transform);
+
+// --- bitmaps, blits and text on pixels (the tools' canvases) -----------------------------
+
+using COLORREF = DWORD;  // 0x00BBGGRR
+constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
+    return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
+}
+
+constexpr DWORD BI_RGB = 0;
+constexpr UINT DIB_RGB_COLORS = 0;
+constexpr DWORD SRCCOPY = 0x00CC0020u;
+constexpr int TRANSPARENT = 1;
+constexpr int OPAQUE = 2;
+
+struct BITMAPINFOHEADER {
+    DWORD biSize;
+    LONG biWidth;
+    LONG biHeight;  // negative: rows top-down
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed;
+    DWORD biClrImportant;
+};
+
+struct RGBQUAD {
+    BYTE rgbBlue;
+    BYTE rgbGreen;
+    BYTE rgbRed;
+    BYTE rgbReserved;
+};
+
+struct BITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[1];
+};
+
+// Only 32-bit BI_RGB sections; *bits receives the pixels (0xAARRGGBB as 32-bit values).
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                         DWORD offset);
+// SRCCOPY only. The source is a memory DC with a bitmap selected; the destination is another
+// such DC or a window's DC (GetDC, BeginPaint), whose window keeps the pixels and shows them
+// again whenever it is exposed.
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int source_x, int source_y,
+            DWORD rop);
+// Nearest-pixel scaling.
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int source_x,
+                int source_y, int source_width, int source_height, DWORD rop);
+COLORREF SetTextColor(HDC dc, COLORREF colour);
+int SetBkMode(HDC dc, int mode);
+
+constexpr UINT DT_LEFT = 0x0000;
+constexpr UINT DT_CENTER = 0x0001;
+constexpr UINT DT_RIGHT = 0x0002;
+constexpr UINT DT_VCENTER = 0x0004;
+constexpr UINT DT_BOTTOM = 0x0008;
+constexpr UINT DT_SINGLELINE = 0x0020;
+constexpr UINT DT_NOCLIP = 0x0100;
+constexpr UINT DT_CALCRECT = 0x0400;
+
+// Text (CP932, `length` -1 for zero-terminated) in the DC's font on the DC's bitmap, clipped
+// to `rect` unless DT_NOCLIP; lines break at '\n' unless DT_SINGLELINE. DT_CALCRECT only
+// measures (rect's right and bottom set). Returns the height of the text.
+int DrawTextA(HDC dc, LPCSTR text, int length, RECT* rect, UINT format);

@@ -6,13 +6,23 @@ namespace sorine::platform {
 
 DeviceContext* ContextOf(HDC dc) { return reinterpret_cast<DeviceContext*>(dc); }
 
+namespace {
+// A fresh memory DC holds a 1 x 1 stock bitmap, which is what the first selection hands back,
+// so that putting it back is allowed.
+Bitmap* StockBitmap() {
+    static Bitmap stock;
+    return &stock;
+}
+}  // namespace
+
 }  // namespace sorine::platform
 
 using namespace sorine::platform;
 
-HDC GetDC(HWND) {
+HDC GetDC(HWND window) {
     auto* dc = new DeviceContext();
-    dc->screen = true;
+    dc->screen = window == nullptr;
+    dc->window = window;
     return reinterpret_cast<HDC>(dc);
 }
 
@@ -59,12 +69,18 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
         context->font = static_cast<Font*>(selected);
         return previous;
     }
+    if (selected->kind == GdiObject::Kind::kBitmap) {
+        Bitmap* previous = context->bitmap != nullptr ? context->bitmap : StockBitmap();
+        context->bitmap = selected == StockBitmap() ? nullptr : static_cast<Bitmap*>(selected);
+        return previous;
+    }
     return object;  // brushes are accepted and change nothing this layer draws
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
     auto* gdi = static_cast<GdiObject*>(object);
-    if (gdi == nullptr || gdi->kind != GdiObject::Kind::kFont || gdi == DefaultFont()) {
+    if (gdi == nullptr || gdi->kind == GdiObject::Kind::kBrush || gdi == DefaultFont() ||
+        gdi == StockBitmap()) {
         return gdi != nullptr ? TRUE : FALSE;  // stock objects are never deleted
     }
     delete gdi;

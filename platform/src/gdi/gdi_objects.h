@@ -10,7 +10,7 @@
 namespace sorine::platform {
 
 struct GdiObject {
-    enum class Kind { kFont, kBrush };
+    enum class Kind { kFont, kBrush, kBitmap };
     explicit GdiObject(Kind k) : kind(k) {}
     virtual ~GdiObject() = default;
     Kind kind;
@@ -40,9 +40,26 @@ struct Brush final : GdiObject {
     DWORD colour;
 };
 
+// A DIB section: 32-bit pixels, kept top-down here whatever the caller asked for.
+struct Bitmap final : GdiObject {
+    Bitmap() : GdiObject(Kind::kBitmap) {}
+    int width = 0;
+    int height = 0;
+    bool bottom_up = false;  // the caller's rows run bottom-up
+    std::vector<std::uint32_t> pixels;
+    // Row `y` as the caller numbers it.
+    std::uint32_t* Row(int y) {
+        return pixels.data() + static_cast<std::size_t>(bottom_up ? height - 1 - y : y) * width;
+    }
+};
+
 struct DeviceContext {
     Font* font = nullptr;
     bool screen = false;
+    HWND window = nullptr;      // a window's DC (GetDC, BeginPaint)
+    Bitmap* bitmap = nullptr;   // selected into a memory DC
+    DWORD text_colour = 0;      // COLORREF
+    int bk_mode = 2;            // OPAQUE
 };
 
 DeviceContext* ContextOf(HDC dc);

@@ -6,6 +6,7 @@
 
 #include "platform/src/sdl/sdl_core.h"
 #include "platform/src/text_codec.h"
+#include "platform/src/window_host.h"
 #include "platform/testing_video.h"
 #include "platform/win_user.h"
 
@@ -32,13 +33,20 @@ bool HasDisplay() {
 
 }  // namespace
 
-int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     const std::string body = text != nullptr ? text : "";
     const std::string title = caption != nullptr ? caption : "";
     MessageBoxHooks& hooks = Hooks();
     if (hooks.scripted) {
         hooks.shown.push_back(sorine::testing::ShownMessageBox{body, title, type});
         return hooks.answer;
+    }
+    // The tools show their boxes as GTK dialogs; the game keeps SDL's.
+    if (const sorine::platform::ForeignWindows* foreign = sorine::platform::Foreign()) {
+        const int answer = foreign->message_box(owner, text, caption, type);
+        if (answer != -1) {
+            return answer;
+        }
     }
     const std::string utf8_body = sorine::platform::Cp932ToUtf8(body);
     const std::string utf8_title = sorine::platform::Cp932ToUtf8(title);

@@ -7,6 +7,7 @@
 
 #include "platform/src/sdl/keyboard.h"
 #include "platform/src/sdl/window_internal.h"
+#include "platform/src/window_host.h"
 #include "platform/testing_video.h"
 
 namespace sorine::platform {
@@ -203,6 +204,9 @@ LRESULT DispatchMessageA(const MSG* msg) {
 }
 
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (const ForeignWindows* foreign = ForeignFor(window)) {
+        return foreign->send(window, message, wparam, lparam);
+    }
     const WindowRecord* record = FindWindowRecord(window);
     if (record == nullptr) {
         return 0;
@@ -211,6 +215,9 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (const ForeignWindows* foreign = ForeignFor(window)) {
+        return foreign->post(window, message, wparam, lparam);
+    }
     if (window != nullptr && FindWindowRecord(window) == nullptr) {
         return FALSE;
     }
@@ -228,6 +235,9 @@ void PostQuitMessage(int exit_code) {
 }
 
 BOOL InvalidateRect(HWND window, const RECT*, BOOL) {
+    if (const ForeignWindows* foreign = ForeignFor(window)) {
+        return foreign->invalidate(window);
+    }
     WindowRecord* record = FindWindowRecord(window);
     if (record == nullptr) {
         return FALSE;
@@ -237,6 +247,9 @@ BOOL InvalidateRect(HWND window, const RECT*, BOOL) {
 }
 
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
+    if (const ForeignWindows* foreign = ForeignFor(window)) {
+        return foreign->begin_paint(window, paint);
+    }
     WindowRecord* record = FindWindowRecord(window);
     if (record == nullptr) {
         return nullptr;

@@ -12,6 +12,7 @@
 #include "platform/src/sdl/sdl_core.h"
 #include "platform/src/sdl/window_internal.h"
 #include "platform/src/text_codec.h"
+#include "platform/src/window_host.h"
 
 namespace sorine::platform {
 
@@ -67,6 +68,7 @@ std::map<UINT, IconResource>& Icons() {
 }
 
 std::uintptr_t g_last_window_id = 0;
+const ForeignWindows* g_foreign = nullptr;
 
 bool IsIntResource(LPCSTR name) { return reinterpret_cast<std::uintptr_t>(name) < 0x10000; }
 
@@ -106,6 +108,9 @@ SDL_Window* SdlWindowOf(HWND window) {
 }
 
 HWND MainWindow() { return Windows().empty() ? nullptr : Windows().begin()->first; }
+
+const ForeignWindows* Foreign() { return g_foreign; }
+void SetForeign(const ForeignWindows* table) { g_foreign = table; }
 
 HWND WindowNeedingPaint() {
     for (auto& [handle, record] : Windows()) {
@@ -190,6 +195,9 @@ HWND CreateWindowExA(DWORD, LPCSTR class_name, LPCSTR title, DWORD style, int x,
 }
 
 BOOL DestroyWindow(HWND window) {
+    if (const ForeignWindows* foreign = ForeignFor(window)) {
+        return foreign->destroy(window);
+    }
     if (FindWindowRecord(window) == nullptr) {
         return FALSE;
     }
@@ -204,9 +212,15 @@ BOOL DestroyWindow(HWND window) {
     return TRUE;
 }
 
-BOOL IsWindow(HWND window) { return FindWindowRecord(window) != nullptr ? TRUE : FALSE; }
+BOOL IsWindow(HWND window) {
+    if (ForeignFor(window) != nullptr) {
+        return TRUE;
+    } return FindWindowRecord(window) != nullptr ? TRUE : FALSE; }
 
 BOOL ShowWindow(HWND window, int command) {
+    if (const ForeignWindows* foreign = ForeignFor(window)) {
+        return foreign->show(window, command);
+    }
     WindowRecord* record = FindWindowRecord(window);
     if (record == nullptr) {
         return FALSE;
@@ -222,11 +236,19 @@ BOOL ShowWindow(HWND window, int command) {
     return was_visible ? TRUE : FALSE;
 }
 
-BOOL UpdateWindow(HWND window) { return IsWindow(window); }
+BOOL UpdateWindow(HWND window) {
+    if (const ForeignWindows* foreign = ForeignFor(window)) {
+        return foreign->update(window);
+    }
+    return IsWindow(window);
+}
 
 BOOL SetMenu(HWND window, HMENU) { return IsWindow(window); }
 
 BOOL SetWindowTextA(HWND window, LPCSTR text) {
+    if (const ForeignWindows* foreign = ForeignFor(window)) {
+        return foreign->set_text(window, text);
+    }
     WindowRecord* record = FindWindowRecord(window);
     if (record == nullptr) {
         return FALSE;
@@ -236,6 +258,9 @@ BOOL SetWindowTextA(HWND window, LPCSTR text) {
 }
 
 BOOL GetClientRect(HWND window, RECT* rect) {
+    if (const ForeignWindows* foreign = ForeignFor(window)) {
+        return foreign->client_rect(window, rect);
+    }
     WindowRecord* record = FindWindowRecord(window);
     if (record == nullptr || rect == nullptr) {
         return FALSE;
@@ -263,7 +288,9 @@ BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu) {
 int GetSystemMetrics(int index) {
     int width = 0;
     int height = 0;
-    DesktopSize(width, height);
+    if (g_foreign == nullptr || !g_foreign->screen_size(width, height)) {
+        DesktopSize(width, height);
+    }
     switch (index) {
     case SM_CXSCREEN: return width;
     case SM_CYSCREEN: return height;
@@ -272,6 +299,9 @@ int GetSystemMetrics(int index) {
 }
 
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
+    if (const ForeignWindows* foreign = ForeignFor(window)) {
+        return foreign->set_long(window, index, value);
+    }
     WindowRecord* record = FindWindowRecord(window);
     if (record == nullptr || index != GWLP_USERDATA) {
         return 0;
@@ -282,6 +312,9 @@ LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
 }
 
 LONG_PTR GetWindowLongPtrA(HWND window, int index) {
+    if (const ForeignWindows* foreign = ForeignFor(window)) {
+        return foreign->get_long(window, index);
+    }
     const WindowRecord* record = FindWindowRecord(window);
     return record != nullptr && index == GWLP_USERDATA ? record->user_data : 0;
 }
