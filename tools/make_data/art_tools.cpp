@@ -66,4 +66,17 @@ void MakeToolArt(DataSet& data) {
     data.AddPicture("setup_prog.bmp", NoBlack(progress), Encoding::Bmp32, Pack::Setup);
 }
 
+tools::Picture MakeSupportBanner() {
+    // Sized for the banner's place in the settings dialog (133 x 27 dialog units).
+    Canvas banner(200, 40);
+    DrawLandscape(banner, StageLandscape(1));
+    banner.Fill(VGradient(0, 40, Hex(0x60101A40), Hex(0xA0101A40)));
+    DrawFigure(banner, SorineLook(), {0.2f, 0, 0.3f, 0, 0.3f}, 6, 0, 0.5f, 1.0f);
+    Label(banner, 113, 25, U"星環乙女コルヴァ　そりね", 12, VGradient(12, 27, kWhite, Hex(0xFFB8D0FF)), 0.5f, 1.5f,
+          Hex(0xFF101030), true);
+    banner.Rect(0, 0, 200, 1, Hex(0xFFB8D0FF));
+    banner.Rect(0, 39, 200, 40, Hex(0xFF101030));
+    return NoBlack(banner);
+}
+
 }  // namespace sorine::art
