@@ -8,8 +8,9 @@
 
 #include "game/engine/image_codec.h"
 #include "platform/win_types.h"
+#include "setup/dialog_kit/picture_loader.h"
 
-class CToolImageLoader {
+class CToolImageLoader : public IPictureLoader {
 public:
     CToolImageLoader();
 
@@ -17,9 +18,9 @@ public:
     bool RegisterCodec(const char* extension, const char* magic, CImageCodec* codec);
     // Magic before extension; -1 when neither matches.
     int FindCodec(const std::string& extension, const BYTE* data, std::size_t size) const;
-    bool LoadFile(const std::string& path);
-    bool GetImageSize(int& width, int& height);
-    bool Decode(DWORD* out, int out_width, int out_height, int out_bits);
+    bool LoadFile(const std::string& path) override;
+    bool GetImageSize(int& width, int& height) override;
+    bool Decode(DWORD* out, int out_width, int out_height, int out_bits) override;
 
 private:
     struct CodecEntry {
