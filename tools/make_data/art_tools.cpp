@@ -38,9 +38,17 @@ void MakeToolArt(DataSet& data) {
                   Hex(0xFF30343C), true);
         }
     }
+    // The tool copies the cells without a colour key onto its white monitor, so the ground
+    // around each button is that white.
     tools::Picture monitor = buttons.ToPicture();
     for (std::uint32_t& px : monitor.pixels) {
-        px = (px >> 24) < 128 ? 0xFF000000u : (px | 0xFF000000u | ((px & 0xFFFFFFu) == 0 ? 0x010101u : 0u));
+        const std::uint32_t a = px >> 24;
+        std::uint32_t out = 0xFF000000u;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const std::uint32_t c = (px >> shift) & 0xFFu;
+            out |= ((c * a + 255u * (255u - a) + 127u) / 255u) << shift;
+        }
+        px = out;
     }
     data.AddPicture("res_btn.bmp", monitor, Encoding::Bmp24, Pack::Loose);
 
