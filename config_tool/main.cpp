@@ -19,9 +19,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 }
 
 int main() {
+    RegisterToolResources();
     // The report's adapter is asked while the dialog is being built, not after.
     sorine::PrefetchDisplayAdapter();
-    RegisterToolResources();
     static CToolImageLoader loader;
     SetPictureLoader(&loader);
     char no_arguments[] = "";
