@@ -15,6 +15,8 @@ void MakeScreenArt(DataSet& data);    // logo, title, menus, character select
 void MakeResultArt(DataSet& data);    // pause, continue, result, name entry, ending
 void MakeDialogueArt(DataSet& data);  // portraits and name plates, text window
 void MakeToolArt(DataSet& data);      // the key dialog's buttons and the installer's pictures
+// The configuration tool's support banner (its bitmap resource, built into the program).
+tools::Picture MakeSupportBanner();
 
 // Shared pieces.
 // A magic circle: rings, runes and a star of `points` points (none for 0), in `colour`,

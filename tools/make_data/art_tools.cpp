@@ -38,9 +38,17 @@ void MakeToolArt(DataSet& data) {
                   Hex(0xFF30343C), true);
         }
     }
+    // The tool copies the cells without a colour key onto its white monitor, so the ground
+    // around each button is that white.
     tools::Picture monitor = buttons.ToPicture();
     for (std::uint32_t& px : monitor.pixels) {
-        px = (px >> 24) < 128 ? 0xFF000000u : (px | 0xFF000000u | ((px & 0xFFFFFFu) == 0 ? 0x010101u : 0u));
+        const std::uint32_t a = px >> 24;
+        std::uint32_t out = 0xFF000000u;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const std::uint32_t c = (px >> shift) & 0xFFu;
+            out |= ((c * a + 255u * (255u - a) + 127u) / 255u) << shift;
+        }
+        px = out;
     }
     data.AddPicture("res_btn.bmp", monitor, Encoding::Bmp24, Pack::Loose);
 
@@ -64,6 +72,19 @@ void MakeToolArt(DataSet& data) {
     DrawLandscape(progress, l);
     Label(progress, 200, 70, U"インストールしています…", 20, Solid(kWhite), 0.6f, 2.0f, Hex(0xFF101030), true);
     data.AddPicture("setup_prog.bmp", NoBlack(progress), Encoding::Bmp32, Pack::Setup);
+}
+
+tools::Picture MakeSupportBanner() {
+    // Sized for the banner's place in the settings dialog (133 x 27 dialog units).
+    Canvas banner(200, 40);
+    DrawLandscape(banner, StageLandscape(1));
+    banner.Fill(VGradient(0, 40, Hex(0x60101A40), Hex(0xA0101A40)));
+    DrawFigure(banner, SorineLook(), {0.2f, 0, 0.3f, 0, 0.3f}, 6, 0, 0.5f, 1.0f);
+    Label(banner, 113, 25, U"星環乙女コルヴァ　そりね", 12, VGradient(12, 27, kWhite, Hex(0xFFB8D0FF)), 0.5f, 1.5f,
+          Hex(0xFF101030), true);
+    banner.Rect(0, 0, 200, 1, Hex(0xFFB8D0FF));
+    banner.Rect(0, 39, 200, 40, Hex(0xFF101030));
+    return NoBlack(banner);
 }
 
 }  // namespace sorine::art

@@ -1,4 +1,5 @@
 // sorine_make_data OUT_DIR DATA_DIR
+// sorine_make_data --resource NAME SYMBOL OUT_CPP
 // Makes the sample data set: cg.pak, cg2.pak, sound.pak, stage.pak, senario.pak, the text
 // packs, ctrldemo.bin, setup.dat, res_btn.bmp and bgm/ with its loop files, all from nothing
 // but the sources in DATA_DIR. The output is the same, byte for byte, on every run.
@@ -13,6 +14,7 @@
 #include "tools/make_data/font.h"
 #include "tools/make_data/scripts.h"
 #include "tools/make_data/sounds.h"
+#include "tools/bmp_writer.h"
 
 using namespace sorine;
 
@@ -24,9 +26,37 @@ void Write(const std::string& path, const tools::Bytes& data) {
     }
 }
 
+// A program's bitmap resource as a C++ source: the BMP file's bytes in SYMBOL, its size in
+// SYMBOL + "Size".
+int WriteResource(const std::string& name, const std::string& symbol, const std::string& path) {
+    if (name != "cfg_banner") {
+        std::fprintf(stderr, "unknown resource %s\n", name.c_str());
+        return 2;
+    }
+    if (!art::ArtFont().ok()) {
+        art::Fail("the IPA Gothic font (fonts-ipafont-gothic) is missing");
+    }
+    tools::Bytes bmp;
+    if (!tools::EncodeBmp(art::MakeSupportBanner(), 24, bmp)) {
+        art::Fail("cannot encode " + name);
+    }
+    std::string text = "// Made by sorine_make_data from " + name + "; not edited by hand.\n#include <cstddef>\n\n";
+    text += "extern const unsigned char " + symbol + "[];\nextern const std::size_t " + symbol + "Size;\n";
+    text += "const unsigned char " + symbol + "[] = {";
+    for (std::size_t i = 0; i < bmp.size(); ++i) {
+        text += (i % 20 == 0 ? "\n    " : " ") + std::to_string(bmp[i]) + ",";
+    }
+    text += "\n};\nconst std::size_t " + symbol + "Size = sizeof " + symbol + ";\n";
+    Write(path, tools::Bytes(text.begin(), text.end()));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::string(argv[1]) == "--resource") {
+        return WriteResource(argv[2], argv[3], argv[4]);
+    }
     if (argc != 3) {
         std::fprintf(stderr, "usage: sorine_make_data OUT_DIR DATA_DIR\n");
         return 2;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/src/window_host.h"
+
 namespace sorine::platform {
 namespace {
 std::mutex g_sdl_mutex;
@@ -16,8 +18,9 @@ bool EnsureSdl(std::uint32_t flags) {
     if (SDL_WasInit(flags) == flags) {
         return true;
     }
-    // Signals become SDL_QUIT events that the message queue turns into WM_CLOSE.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
+    // Signals become SDL_QUIT events that the message queue turns into WM_CLOSE. A dialog
+    // program reads no SDL events, so there SDL leaves the signals alone and they end it.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, Foreign() != nullptr ? "1" : "0");
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(flags) != 0) {
         return false;
