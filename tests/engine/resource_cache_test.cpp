@@ -95,6 +95,13 @@ TEST_F(ResourceCache, ReleasingOnePictureLeavesTheOthers) {
     EXPECT_EQ(CTextureBase::TextureBytes(), 16u * 16u * 4u);
     CResourceCache::ReleaseTexture(b);
     EXPECT_EQ(CTextureBase::TextureBytes(), 0u);
+    // Released pictures are no longer found by name: asking again loads them anew.
+    CSprite* b2 = CResourceCache::GetTexture(GamePath("B.bmp"), 0, false, false);
+    ASSERT_NE(b2, nullptr);
+    EXPECT_EQ(CTextureBase::TextureBytes(), 16u * 16u * 4u);
+    EXPECT_EQ(CResourceCache::GetTexture(GamePath("b.BMP"), 0, false, false), b2);
+    CResourceCache::ReleaseTextureByName(GamePath("a.bmp"));  // not cached: nothing happens
+    EXPECT_EQ(CTextureBase::TextureBytes(), 16u * 16u * 4u);
 }
 
 TEST_F(ResourceCache, EachEffectLoadIsItsOwnSound) {
@@ -114,6 +121,53 @@ TEST_F(ResourceCache, EachEffectLoadIsItsOwnSound) {
     EXPECT_EQ(testing::SoundBufferCount(), 1u);
     CResourceCache::ReleaseVoice(two); // not a voice: stays
     EXPECT_EQ(testing::SoundBufferCount(), 1u);
+}
+
+TEST_F(ResourceCache, EffectsOfOneFileShareItsDecodedSound) {
+    WriteOgg("se/hit.ogg", tools::SineTone(500, 0.2, Stereo44(), 0.5), Stereo44());
+    CSoundEffect* one = CResourceCache::LoadSoundEffect(GamePath("se\\hit.ogg"));
+    ASSERT_NE(one, nullptr);
+    // Gone from the disk: a live effect of the same file (in any letter case) still gives
+    // the sound, to effects only; a voice decodes its own.
+    std::filesystem::remove(dir_ / "se/hit.ogg");
+    CSoundEffect* two = CResourceCache::LoadSoundEffect(GamePath("SE\\Hit.ogg"));
+    ASSERT_NE(two, nullptr);
+    EXPECT_NE(one, two);
+    EXPECT_EQ(CResourceCache::LoadVoice(GamePath("se\\hit.ogg")), nullptr);
+    EXPECT_EQ(testing::SoundBufferCount(), 2u);
+
+    // Each is its own sound: the two play at once, at their own volume, and stopping one
+    // leaves the other playing.
+    one->Play(false);
+    PullAudio(1000);
+    const int alone = Peak(PullAudio(1000));
+    two->SetVolume(0);
+    two->Play(false);
+    EXPECT_EQ(testing::PlayingSoundBufferCount(), 2u);
+    EXPECT_NEAR(Peak(PullAudio(1000)), alone, alone * 0.05);
+    two->SetVolume(100);
+    one->Stop();
+    EXPECT_FALSE(one->IsPlaying());
+    EXPECT_TRUE(two->IsPlaying());
+    EXPECT_NEAR(Peak(PullAudio(1000)), alone, alone * 0.05);
+
+    // Released first, the sound stays with the effect made from it; a third effect is made
+    // from the one still alive. With none left the file is read again (and is missing).
+    CResourceCache::ReleaseSoundEffect(one);
+    CSoundEffect* three = CResourceCache::LoadSoundEffect(GamePath("se\\hit.ogg"));
+    ASSERT_NE(three, nullptr);
+    EXPECT_TRUE(two->IsPlaying());
+    CResourceCache::ReleaseSoundEffect(two);
+    CResourceCache::ReleaseSoundEffect(three);
+    EXPECT_EQ(testing::SoundBufferCount(), 0u);
+    EXPECT_EQ(CResourceCache::LoadSoundEffect(GamePath("se\\hit.ogg")), nullptr);
+
+    // After a scene switch nothing is shared any more.
+    WriteOgg("se/hit.ogg", tools::SineTone(500, 0.2, Stereo44(), 0.5), Stereo44());
+    ASSERT_NE(CResourceCache::LoadSoundEffect(GamePath("se\\hit.ogg")), nullptr);
+    CResourceCache::ReleaseAll();
+    std::filesystem::remove(dir_ / "se/hit.ogg");
+    EXPECT_EQ(CResourceCache::LoadSoundEffect(GamePath("se\\hit.ogg")), nullptr);
 }
 
 TEST_F(ResourceCache, VolumeChangesReachLoadedObjects) {

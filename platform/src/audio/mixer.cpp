@@ -24,7 +24,7 @@ template <int Bits> float SampleAt(const std::uint8_t* p) {
 
 } // namespace
 
-Voice::Voice(Mixer& mixer, const PcmFormat& format, std::unique_ptr<std::uint8_t[]> data,
+Voice::Voice(Mixer& mixer, const PcmFormat& format, std::shared_ptr<std::uint8_t[]> data,
              DWORD bytes)
     : mixer_(mixer), format_(format), data_(std::move(data)), size_(bytes),
       frames_(bytes / format.BlockAlign()),
