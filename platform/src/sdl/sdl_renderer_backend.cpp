@@ -337,13 +337,21 @@ private:
 }  // namespace
 
 std::unique_ptr<RenderBackend> CreateSdlBackend(HWND window, int width, int height, bool windowed,
-                                                bool accelerated) {
+                                                bool accelerated, bool vsync) {
     SDL_Window* sdl_window = SdlWindowOf(window);
     if (sdl_window == nullptr) {
         return nullptr;
     }
+    // Without the hint SDL stops batching draws whenever SDL_RENDER_DRIVER names a renderer.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    // The software renderer draws into the window surface; left to itself SDL makes that
+    // surface through an OpenGL context (a whole GL driver and its threads) only to show it.
+    const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (!accelerated || (named != nullptr && SDL_strcasecmp(named, "software") == 0)) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     const Uint32 flags = (accelerated ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE) |
-                         SDL_RENDERER_TARGETTEXTURE;
+                         SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     SDL_Renderer* renderer = SDL_CreateRenderer(sdl_window, -1, flags);
     if (renderer == nullptr) {
         return nullptr;
