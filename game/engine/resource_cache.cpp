@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "game/engine/ogg_decoder.h"
 #include "game/engine/sound_effect.h"
 #include "game/engine/sprite.h"
 #include "game/engine/streaming_sound.h"
@@ -126,7 +127,9 @@ CSoundEffect* CResourceCache::LoadSoundEffect(const std::string& path) {
     Cache& cache = TheCache();
     std::string key = KeyOf(path);
     CSoundEffect* effect = nullptr;
-    if (const CSoundEffect* source = EffectOf(cache, key)) {
+    // A file that is gone fails as it would without the sharing.
+    const CSoundEffect* source = EffectOf(cache, key);
+    if (source != nullptr && COggDecoder::Exists(path)) {
         auto copy = std::make_unique<CSoundEffect>();
         if (copy->LoadCopyOf(*source)) {
             copy->SetVolume(cache.effect_volume);

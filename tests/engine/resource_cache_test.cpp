@@ -125,16 +125,19 @@ TEST_F(ResourceCache, EachEffectLoadIsItsOwnSound) {
 
 TEST_F(ResourceCache, EffectsOfOneFileShareItsDecodedSound) {
     WriteOgg("se/hit.ogg", tools::SineTone(500, 0.2, Stereo44(), 0.5), Stereo44());
+    WriteOgg("se/other.ogg", tools::SineTone(700, 0.2, Stereo44(), 0.5), Stereo44());
     CSoundEffect* one = CResourceCache::LoadSoundEffect(GamePath("se\\hit.ogg"));
     ASSERT_NE(one, nullptr);
-    // Gone from the disk: a live effect of the same file (in any letter case) still gives
-    // the sound, to effects only; a voice decodes its own.
-    std::filesystem::remove(dir_ / "se/hit.ogg");
+    // The same file in any letter case: one block of samples; a voice and another file
+    // decode their own.
     CSoundEffect* two = CResourceCache::LoadSoundEffect(GamePath("SE\\Hit.ogg"));
     ASSERT_NE(two, nullptr);
     EXPECT_NE(one, two);
-    EXPECT_EQ(CResourceCache::LoadVoice(GamePath("se\\hit.ogg")), nullptr);
-    EXPECT_EQ(testing::SoundBufferCount(), 2u);
+    EXPECT_EQ(testing::SoundDataCount(), 1u);
+    ASSERT_NE(CResourceCache::LoadVoice(GamePath("se\\hit.ogg")), nullptr);
+    ASSERT_NE(CResourceCache::LoadSoundEffect(GamePath("se\\other.ogg")), nullptr);
+    EXPECT_EQ(testing::SoundBufferCount(), 4u);
+    EXPECT_EQ(testing::SoundDataCount(), 3u);
 
     // Each is its own sound: the two play at once, at their own volume, and stopping one
     // leaves the other playing.
@@ -151,23 +154,18 @@ TEST_F(ResourceCache, EffectsOfOneFileShareItsDecodedSound) {
     EXPECT_TRUE(two->IsPlaying());
     EXPECT_NEAR(Peak(PullAudio(1000)), alone, alone * 0.05);
 
-    // Released first, the sound stays with the effect made from it; a third effect is made
-    // from the one still alive. With none left the file is read again (and is missing).
+    // Released first, the samples stay with the effect made from them; a third effect is
+    // made from the one still alive.
     CResourceCache::ReleaseSoundEffect(one);
     CSoundEffect* three = CResourceCache::LoadSoundEffect(GamePath("se\\hit.ogg"));
     ASSERT_NE(three, nullptr);
     EXPECT_TRUE(two->IsPlaying());
-    CResourceCache::ReleaseSoundEffect(two);
-    CResourceCache::ReleaseSoundEffect(three);
-    EXPECT_EQ(testing::SoundBufferCount(), 0u);
-    EXPECT_EQ(CResourceCache::LoadSoundEffect(GamePath("se\\hit.ogg")), nullptr);
+    EXPECT_EQ(testing::SoundDataCount(), 3u);
 
-    // After a scene switch nothing is shared any more.
-    WriteOgg("se/hit.ogg", tools::SineTone(500, 0.2, Stereo44(), 0.5), Stereo44());
-    ASSERT_NE(CResourceCache::LoadSoundEffect(GamePath("se\\hit.ogg")), nullptr);
-    CResourceCache::ReleaseAll();
+    // A file gone from the disk fails to load as it always did, shared or not.
     std::filesystem::remove(dir_ / "se/hit.ogg");
     EXPECT_EQ(CResourceCache::LoadSoundEffect(GamePath("se\\hit.ogg")), nullptr);
+    EXPECT_TRUE(two->IsPlaying());
 }
 
 TEST_F(ResourceCache, VolumeChangesReachLoadedObjects) {

@@ -171,5 +171,8 @@ std::size_t SoundBufferCount() {
 std::size_t PlayingSoundBufferCount() {
     return System().mixer.PlayingCount();
 }
+std::size_t SoundDataCount() {
+    return System().mixer.DataCount();
+}
 
 } // namespace sorine::testing

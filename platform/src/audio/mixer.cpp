@@ -255,6 +255,16 @@ std::size_t Mixer::VoiceCount() const {
     return voices_.size();
 }
 
+std::size_t Mixer::DataCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<const std::uint8_t*> blocks;
+    for (const Voice* v : voices_) {
+        blocks.push_back(v->data_.get());
+    }
+    std::sort(blocks.begin(), blocks.end());
+    return static_cast<std::size_t>(std::unique(blocks.begin(), blocks.end()) - blocks.begin());
+}
+
 std::size_t Mixer::PlayingCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return static_cast<std::size_t>(

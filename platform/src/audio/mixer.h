@@ -103,6 +103,7 @@ public:
 
     std::size_t VoiceCount() const;
     std::size_t PlayingCount() const;
+    std::size_t DataCount() const;
 
 private:
     friend class Voice;
