@@ -8,11 +8,13 @@
 // of the set-up frames (stage start and loading), "play_x" the rate of the other frames.
 // BM_StageOneSoftwareRenderer draws through SDL's software renderer (dummy video driver) and
 // reports the frames per second it reaches while the boss fights ("boss_fps") and overall.
+// Times are the main thread's CPU time, so that other work on the machine does not count.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include "game/cast/boss_kinds.h"
@@ -35,7 +37,15 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The calling thread's CPU time.
+struct Clock {
+    using time_point = std::chrono::duration<double>;
+    static time_point now() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return time_point(static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9);
+    }
+};
 
 struct RunTimes {
     int frames = 0;
@@ -95,7 +105,7 @@ RunTimes RunStageOne(CGraphicsDevice& graphics) {
         next = scene->Run();
         graphics.EndFrame();
         graphics.Present();
-        const double seconds = std::chrono::duration<double>(Clock::now() - frame_start).count();
+        const double seconds = (Clock::now() - frame_start).count();
         ++times.frames;
         if (IsSetUpPhase(phase)) {
             ++times.setup_frames;
@@ -111,7 +121,7 @@ RunTimes RunStageOne(CGraphicsDevice& graphics) {
     scene.reset();
     CResourceCache::ReleaseAll();
     CObjectRegistry::ClearAll();
-    times.wall = std::chrono::duration<double>(Clock::now() - start).count();
+    times.wall = (Clock::now() - start).count();
     return times;
 }
 

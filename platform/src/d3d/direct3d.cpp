@@ -175,6 +175,13 @@ void UseRecordingVideo(bool on) {
 
 void SetDrawRecording(bool on) { GetVideoHooks().keep_draws = on; }
 
+void UseOwnTriangleFill(bool on) {
+    GetVideoHooks().own_triangle_fill = on;
+    GetVideoHooks().own_fills = 0;
+}
+
+int OwnTriangleFills() { return GetVideoHooks().own_fills; }
+
 void SetVideoScript(const VideoScript& script) { GetVideoHooks().script = script; }
 
 const VideoRecord& GetVideoRecord() { return GetVideoHooks().record; }
