@@ -158,8 +158,13 @@ struct D3DPRESENT_PARAMETERS {
     D3DFORMAT AutoDepthStencilFormat;
     DWORD Flags;
     UINT FullScreen_RefreshRateInHz;
-    UINT PresentationInterval;
+    UINT PresentationInterval;  // D3DPRESENT_INTERVAL_*
 };
+
+// The default and one-interval presentations wait for the display's refresh; immediate does not.
+constexpr UINT D3DPRESENT_INTERVAL_DEFAULT = 0;
+constexpr UINT D3DPRESENT_INTERVAL_ONE = 1;
+constexpr UINT D3DPRESENT_INTERVAL_IMMEDIATE = 0x80000000u;
 
 struct D3DLOCKED_RECT {
     INT Pitch;

@@ -154,6 +154,11 @@ struct IDirectSound {
     virtual HRESULT CreateSoundBuffer(LPCDSBUFFERDESC desc, LPDIRECTSOUNDBUFFER* buffer,
                                       LPVOID outer) = 0;
     virtual HRESULT GetCaps(LPDSCAPS caps) = 0;
+    // A new secondary buffer over the same sample memory as `original`, with its own cursor,
+    // play state and volume (copied from the original); it starts stopped at position 0 and
+    // without notification positions. The samples live until the last buffer sharing them goes.
+    virtual HRESULT DuplicateSoundBuffer(LPDIRECTSOUNDBUFFER original,
+                                         LPDIRECTSOUNDBUFFER* duplicate) = 0;
 
 protected:
     ~IDirectSound() = default;

@@ -26,5 +26,7 @@ bool AudioDeviceIsSilent();
 // Secondary buffers that exist, and those of them that are playing.
 std::size_t SoundBufferCount();
 std::size_t PlayingSoundBufferCount();
+// Distinct blocks of samples among those buffers (duplicated buffers share one).
+std::size_t SoundDataCount();
 
 } // namespace sorine::testing

@@ -38,6 +38,10 @@ struct VideoScript {
 void UseRecordingVideo(bool on);
 // With the recording backend: whether draw calls are kept (off for benchmarks).
 void SetDrawRecording(bool on);
+// The software renderer's own triangle fill (on by default; off: SDL fills every triangle),
+// and how many triangles it has filled since the last call to UseOwnTriangleFill.
+void UseOwnTriangleFill(bool on);
+int OwnTriangleFills();
 void SetVideoScript(const VideoScript& script);
 
 struct RecordedVertex {

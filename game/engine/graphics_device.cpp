@@ -173,7 +173,7 @@ bool CreateD3DDevice(int width, int height, int windowed, int depth, int filter)
     params.EnableAutoDepthStencil = FALSE;
     params.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
     params.FullScreen_RefreshRateInHz = 0;
-    params.PresentationInterval = 0;
+    params.PresentationInterval = D3DPRESENT_INTERVAL_DEFAULT;
     g_state.screen_width = width;
     g_state.screen_height = height;
 

@@ -91,6 +91,20 @@ bool COggDecoder::Open(const std::string& path) {
     return opened;
 }
 
+bool COggDecoder::Exists(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        const DWORD size = GetFileSize(file, nullptr);
+        CloseHandle(file);
+        return size != INVALID_FILE_SIZE && size != 0;
+    }
+    const CPackFile pack(CModulePath().Join("sound.pak"));
+    DWORD offset = 0;
+    DWORD size = 0;
+    return pack.Locate(path, offset, size) && size != 0;
+}
+
 bool COggDecoder::OpenFile(const std::string& path, DWORD offset, DWORD size) {
     Close();
     // An empty range is no sound (a zero-size pack entry must not read the whole pack).

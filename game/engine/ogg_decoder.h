@@ -20,6 +20,8 @@ public:
 
     // The path as a loose file, else its name in sound.pak beside the program.
     bool Open(const std::string& path);
+    // Whether Open would find the file: a loose file, else an entry of sound.pak.
+    static bool Exists(const std::string& path);
     // `size` bytes of `path` from `offset`; an empty range fails.
     bool OpenFile(const std::string& path, DWORD offset, DWORD size);
     // Reads path + ".sli" (a loose file only) and applies it when it is sane.

@@ -2,19 +2,30 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
+#include "game/engine/ogg_decoder.h"
 #include "game/engine/sound_effect.h"
 #include "game/engine/sprite.h"
 #include "game/engine/streaming_sound.h"
+#include "game/engine/text_utils.h"
 #include "platform/win32.h"
 
 namespace {
 
+// The textures under each folded name, in list order, so the front is the first match a
+// walk of the list would find. Stage set-up asks for the bullet sheets once per pool.
+using TextureIndex = std::unordered_map<std::string, std::vector<CSprite*>>;
+
 struct Cache {
     std::vector<std::unique_ptr<CSprite>> textures;
+    TextureIndex texture_index;
     std::vector<std::unique_ptr<CSoundEffect>> voices;
     std::vector<std::unique_ptr<CSoundEffect>> effects;
+    // The folded file name of each effect, by effect: a new effect of a file that another
+    // live effect came from shares its decoded sound.
+    std::unordered_map<const CSoundEffect*, std::string> effect_names;
     std::vector<std::unique_ptr<CStreamingSound>> music;
     int voice_volume = 100;
     int effect_volume = 100;
@@ -27,9 +38,20 @@ Cache& TheCache() {
     return *cache;
 }
 
-bool SameName(const std::string& a, const std::string& b) {
-    return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), -1, b.c_str(), -1) ==
-           CSTR_EQUAL;
+std::string KeyOf(const std::string& path) {
+    return CaseFoldedName(path.c_str());
+}
+
+void Unindex(TextureIndex& index, CSprite* sprite) {
+    auto it = index.find(KeyOf(sprite->FileName()));
+    if (it == index.end()) {
+        return;
+    }
+    std::vector<CSprite*>& same = it->second;
+    same.erase(std::remove(same.begin(), same.end(), sprite), same.end());
+    if (same.empty()) {
+        index.erase(it);
+    }
 }
 
 template <typename T> void Remove(std::vector<std::unique_ptr<T>>& list, const T* object) {
@@ -63,6 +85,17 @@ CSoundEffect* LoadInto(std::vector<std::unique_ptr<CSoundEffect>>& list, const s
     return list.back().get();
 }
 
+// A live effect loaded from the file of `key`, or null.
+const CSoundEffect* EffectOf(const Cache& cache, const std::string& key) {
+    for (const std::unique_ptr<CSoundEffect>& effect : cache.effects) {
+        auto it = cache.effect_names.find(effect.get());
+        if (it != cache.effect_names.end() && it->second == key) {
+            return effect.get();
+        }
+    }
+    return nullptr;
+}
+
 int Clamp(int volume) {
     return std::clamp(volume, 0, 100);
 }
@@ -72,15 +105,16 @@ int Clamp(int volume) {
 CSprite* CResourceCache::GetTexture(const std::string& path, DWORD colour_key, bool use_colour_key,
                                     bool alpha_from_red) {
     Cache& cache = TheCache();
-    for (const std::unique_ptr<CSprite>& sprite : cache.textures) {
-        if (SameName(sprite->FileName(), path)) {
-            return sprite.get();
-        }
+    std::string key = KeyOf(path);
+    auto it = cache.texture_index.find(key);
+    if (it != cache.texture_index.end()) {
+        return it->second.front();
     }
     auto sprite = std::make_unique<CSprite>();
     if (!sprite->Load(path, colour_key, use_colour_key, alpha_from_red)) {
         return nullptr;
     }
+    cache.texture_index[KeyOf(sprite->FileName())].push_back(sprite.get());
     cache.textures.push_back(std::move(sprite));
     return cache.textures.back().get();
 }
@@ -90,7 +124,26 @@ CSoundEffect* CResourceCache::LoadVoice(const std::string& path) {
 }
 
 CSoundEffect* CResourceCache::LoadSoundEffect(const std::string& path) {
-    return LoadInto(TheCache().effects, path, TheCache().effect_volume);
+    Cache& cache = TheCache();
+    std::string key = KeyOf(path);
+    CSoundEffect* effect = nullptr;
+    // A file that is gone fails as it would without the sharing.
+    const CSoundEffect* source = EffectOf(cache, key);
+    if (source != nullptr && COggDecoder::Exists(path)) {
+        auto copy = std::make_unique<CSoundEffect>();
+        if (copy->LoadCopyOf(*source)) {
+            copy->SetVolume(cache.effect_volume);
+            cache.effects.push_back(std::move(copy));
+            effect = cache.effects.back().get();
+        }
+    }
+    if (effect == nullptr) {
+        effect = LoadInto(cache.effects, path, cache.effect_volume);
+    }
+    if (effect != nullptr) {
+        cache.effect_names[effect] = std::move(key);
+    }
+    return effect;
 }
 
 CStreamingSound* CResourceCache::PlayMusic(const std::string& path) {
@@ -106,7 +159,14 @@ CStreamingSound* CResourceCache::PlayMusic(const std::string& path) {
 }
 
 void CResourceCache::ReleaseTexture(CSprite* sprite) {
-    Remove(TheCache().textures, sprite);
+    Cache& cache = TheCache();
+    const bool listed =
+        std::any_of(cache.textures.begin(), cache.textures.end(),
+                    [sprite](const std::unique_ptr<CSprite>& p) { return p.get() == sprite; });
+    if (listed) {
+        Unindex(cache.texture_index, sprite);
+        Remove(cache.textures, sprite);
+    }
 }
 
 void CResourceCache::ReleaseVoice(CSoundEffect* voice) {
@@ -114,7 +174,10 @@ void CResourceCache::ReleaseVoice(CSoundEffect* voice) {
 }
 
 void CResourceCache::ReleaseSoundEffect(CSoundEffect* effect) {
-    Remove(TheCache().effects, effect);
+    Cache& cache = TheCache();
+    if (cache.effect_names.erase(effect) != 0) {
+        Remove(cache.effects, effect);
+    }
 }
 
 void CResourceCache::ReleaseMusic(CStreamingSound* music) {
@@ -122,20 +185,21 @@ void CResourceCache::ReleaseMusic(CStreamingSound* music) {
 }
 
 void CResourceCache::ReleaseTextureByName(const std::string& path) {
-    auto& textures = TheCache().textures;
-    auto it =
-        std::find_if(textures.begin(), textures.end(), [&path](const std::unique_ptr<CSprite>& s) {
-            return SameName(s->FileName(), path);
-        });
-    if (it != textures.end()) {
-        textures.erase(it);
+    Cache& cache = TheCache();
+    auto it = cache.texture_index.find(KeyOf(path));
+    if (it != cache.texture_index.end()) {
+        CSprite* first = it->second.front();
+        Unindex(cache.texture_index, first);
+        Remove(cache.textures, static_cast<const CSprite*>(first));
     }
 }
 
 void CResourceCache::ReleaseAll() {
     Cache& cache = TheCache();
+    cache.texture_index.clear();
     Empty(cache.textures);
     Empty(cache.voices);
+    cache.effect_names.clear();
     Empty(cache.effects);
     Empty(cache.music);
 }

@@ -70,6 +70,19 @@ bool CSoundEffect::Load(const std::string& path) {
     return true;
 }
 
+bool CSoundEffect::LoadCopyOf(const CSoundEffect& source) {
+    Release();
+    IDirectSound* sound = GetDirectSound();
+    if (sound == nullptr || source.buffer_ == nullptr) {
+        return false;
+    }
+    if (sound->DuplicateSoundBuffer(source.buffer_, &buffer_) != DS_OK) {
+        buffer_ = nullptr;
+        return false;
+    }
+    return true;
+}
+
 void CSoundEffect::Play(bool loop) {
     if (buffer_ == nullptr || IsPlaying()) {
         return;

@@ -33,6 +33,9 @@ public:
     CSoundEffect& operator=(const CSoundEffect&) = delete;
 
     bool Load(const std::string& path);
+    // The sound of `source` without decoding it again: a buffer of its own (position, volume,
+    // play state) over the same samples. False when `source` holds no sound.
+    bool LoadCopyOf(const CSoundEffect& source);
     // Starts from the beginning unless it is still playing.
     void Play(bool loop);
     void Stop();

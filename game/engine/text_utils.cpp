@@ -10,6 +10,20 @@ bool IsSjisLeadByte(unsigned char b) {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFE);
 }
 
+std::string CaseFoldedName(const char* name) {
+    std::string key(name);
+    bool trail = false;
+    for (char& c : key) {
+        const auto b = static_cast<unsigned char>(c);
+        if (!trail && b >= 'A' && b <= 'Z') {
+            c = static_cast<char>(b + 32);
+        }
+        // CompareStringA's lead bytes stop at 0xFC, unlike the text routines' 0xFE.
+        trail = !trail && ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC));
+    }
+    return key;
+}
+
 bool IsNumberChar(unsigned char b) { return b == '-' || b == '.' || (b >= '0' && b <= '9'); }
 
 bool IsLetterChar(unsigned char b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }

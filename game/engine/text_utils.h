@@ -22,6 +22,11 @@ void ReplaceAll(std::string& text, const std::string& search, const std::string&
 void SplitString(std::vector<std::string>& out, const std::string& text,
                  const std::string& separators);
 
+// The key under which two names are equal exactly when CompareStringA with NORM_IGNORECASE
+// finds them equal as whole strings: ASCII capitals lowered, the second byte of a double-byte
+// character left alone, cut at the first zero byte.
+std::string CaseFoldedName(const char* name);
+
 // The character of a cell of the name-entry glyph sheet; 0 for 89 and above ("end").
 char NameEntryGlyphIndex(int cell);
 

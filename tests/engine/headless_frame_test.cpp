@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "game/engine/game_window.h"
@@ -188,6 +189,85 @@ TEST_F(HeadlessFrame, AnUprightSpriteAtWholeCoordinatesKeepsCrispPixels) {
         EXPECT_EQ(Pixel(101 + x, 56), 0xFF000040u);
         EXPECT_EQ(Pixel(101 + x, 65), 0xFF000040u);
     }
+}
+
+// The software renderer fills turned quads itself; the frame must be exactly the one SDL's
+// own triangles give: every blend mode, colours and alphas, quads reaching off the screen,
+// an emblem-sized one, thin ones, tilted ones, in order with upright copies between them.
+TEST_F(HeadlessFrame, OwnTriangleFillDrawsExactlySdlsPixels) {
+    FilterAsTheGame();
+    std::vector<DWORD> pattern(256 * 256);
+    std::uint32_t seed = 77;
+    for (DWORD& p : pattern) {
+        seed = seed * 1664525u + 1013904223u;
+        p = seed;
+        if ((seed >> 8) % 5 == 0) {
+            p &= 0x00FFFFFFu;  // fully transparent texels
+        } else if ((seed >> 8) % 5 == 1) {
+            p |= 0xFF000000u;
+        }
+    }
+    CSprite sheet;
+    ASSERT_TRUE(sheet.Create(256, 256));
+    ASSERT_TRUE(sheet.AllocateBatch(256));
+    sheet.Set(pattern.data(), 0, 0, 256, 256, 256 * 4);
+    CSprite emblem;
+    ASSERT_TRUE(emblem.Create(512, 512));
+    ASSERT_TRUE(emblem.AllocateBatch(4));
+    for (int y = 0; y < 512; y += 256) {
+        for (int x = 0; x < 512; x += 256) {
+            emblem.Set(pattern.data(), x, y, 256, 256, 256 * 4);
+        }
+    }
+    const RECT whole{0, 0, 256, 256};
+    const RECT cell{16, 32, 48, 80};
+    const RECT sliver{0, 0, 200, 3};
+    const RECT emblem_cell{0, 0, 512, 512};
+    const auto draw = [&] {
+        device_.BeginFrame();
+        sheet.blendMode = BLEND_COPY;
+        sheet.DrawScaled(0, 0, &whole, 3.2f, 2.4f, 0xFFFFFFFFu);  // an upright noisy ground
+        sheet.Flush();
+        emblem.blendMode = BLEND_ALPHA;
+        emblem.DrawRotatedScaled(289, 300, &emblem_cell, 1.75f, 1.75f, 4096 - 16 * 37, 0xC0FFFFFFu);
+        emblem.Flush();
+        const int modes[] = {BLEND_ALPHA, BLEND_ADD, BLEND_COPY, BLEND_MULTIPLY, BLEND_ADD_ONE};
+        for (int m = 0; m < 5; ++m) {
+            sheet.blendMode = modes[m];
+            for (int i = 0; i < 40; ++i) {
+                const DWORD colour = (i % 3 == 0 ? 0xFFFFFFFFu : 0x00FFFFFFu | (static_cast<DWORD>(i * 37 % 256) << 24)) &
+                                     (i % 4 == 0 ? 0xFF80C0FFu : 0xFFFFFFFFu);
+                const int x = -60 + (i * 97 + m * 31) % 920;
+                const int y = -60 + (i * 53 + m * 17) % 720;
+                sheet.DrawRotatedScaled(x, y, &cell, 0.5f + (i % 7) * 0.6f, 1.0f + (i % 3) * 0.7f, i * 211 + m * 5, colour);
+                if (i % 10 == 0) {
+                    sheet.DrawRotatedFromEdge(x, y, &sliver, 2.5f, 1.0f, i * 97 + 13, colour);
+                    sheet.DrawScaled(x, y, &cell, 1.0f, 1.0f, colour);  // upright, between turned ones
+                }
+            }
+            sheet.DrawTilted(400, 300, &cell, 4.0f, 4.0f, 0.6f, 0.3f, 0.2f + m * 0.4f, 0xFFFFFFFFu);
+            sheet.Flush();
+        }
+        Show();
+    };
+    sorine::testing::UseOwnTriangleFill(true);
+    draw();
+    const std::vector<std::uint32_t> ours = frame_;
+    EXPECT_GT(sorine::testing::OwnTriangleFills(), 300);
+    sorine::testing::UseOwnTriangleFill(false);
+    draw();
+    EXPECT_EQ(sorine::testing::OwnTriangleFills(), 0);
+    sorine::testing::UseOwnTriangleFill(true);
+    ASSERT_EQ(ours.size(), frame_.size());
+    std::size_t differing = 0;
+    std::size_t first = ours.size();
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+        if (ours[i] != frame_[i]) {
+            first = std::min(first, i);
+            ++differing;
+        }
+    }
+    EXPECT_EQ(differing, 0u) << "first at (" << first % 800 << ", " << first / 800 << ")";
 }
 
 }  // namespace

@@ -95,6 +95,13 @@ TEST_F(ResourceCache, ReleasingOnePictureLeavesTheOthers) {
     EXPECT_EQ(CTextureBase::TextureBytes(), 16u * 16u * 4u);
     CResourceCache::ReleaseTexture(b);
     EXPECT_EQ(CTextureBase::TextureBytes(), 0u);
+    // Released pictures are no longer found by name: asking again loads them anew.
+    CSprite* b2 = CResourceCache::GetTexture(GamePath("B.bmp"), 0, false, false);
+    ASSERT_NE(b2, nullptr);
+    EXPECT_EQ(CTextureBase::TextureBytes(), 16u * 16u * 4u);
+    EXPECT_EQ(CResourceCache::GetTexture(GamePath("b.BMP"), 0, false, false), b2);
+    CResourceCache::ReleaseTextureByName(GamePath("a.bmp"));  // not cached: nothing happens
+    EXPECT_EQ(CTextureBase::TextureBytes(), 16u * 16u * 4u);
 }
 
 TEST_F(ResourceCache, EachEffectLoadIsItsOwnSound) {
@@ -114,6 +121,51 @@ TEST_F(ResourceCache, EachEffectLoadIsItsOwnSound) {
     EXPECT_EQ(testing::SoundBufferCount(), 1u);
     CResourceCache::ReleaseVoice(two); // not a voice: stays
     EXPECT_EQ(testing::SoundBufferCount(), 1u);
+}
+
+TEST_F(ResourceCache, EffectsOfOneFileShareItsDecodedSound) {
+    WriteOgg("se/hit.ogg", tools::SineTone(500, 0.2, Stereo44(), 0.5), Stereo44());
+    WriteOgg("se/other.ogg", tools::SineTone(700, 0.2, Stereo44(), 0.5), Stereo44());
+    CSoundEffect* one = CResourceCache::LoadSoundEffect(GamePath("se\\hit.ogg"));
+    ASSERT_NE(one, nullptr);
+    // The same file in any letter case: one block of samples; a voice and another file
+    // decode their own.
+    CSoundEffect* two = CResourceCache::LoadSoundEffect(GamePath("SE\\Hit.ogg"));
+    ASSERT_NE(two, nullptr);
+    EXPECT_NE(one, two);
+    EXPECT_EQ(testing::SoundDataCount(), 1u);
+    ASSERT_NE(CResourceCache::LoadVoice(GamePath("se\\hit.ogg")), nullptr);
+    ASSERT_NE(CResourceCache::LoadSoundEffect(GamePath("se\\other.ogg")), nullptr);
+    EXPECT_EQ(testing::SoundBufferCount(), 4u);
+    EXPECT_EQ(testing::SoundDataCount(), 3u);
+
+    // Each is its own sound: the two play at once, at their own volume, and stopping one
+    // leaves the other playing.
+    one->Play(false);
+    PullAudio(1000);
+    const int alone = Peak(PullAudio(1000));
+    two->SetVolume(0);
+    two->Play(false);
+    EXPECT_EQ(testing::PlayingSoundBufferCount(), 2u);
+    EXPECT_NEAR(Peak(PullAudio(1000)), alone, alone * 0.05);
+    two->SetVolume(100);
+    one->Stop();
+    EXPECT_FALSE(one->IsPlaying());
+    EXPECT_TRUE(two->IsPlaying());
+    EXPECT_NEAR(Peak(PullAudio(1000)), alone, alone * 0.05);
+
+    // Released first, the samples stay with the effect made from them; a third effect is
+    // made from the one still alive.
+    CResourceCache::ReleaseSoundEffect(one);
+    CSoundEffect* three = CResourceCache::LoadSoundEffect(GamePath("se\\hit.ogg"));
+    ASSERT_NE(three, nullptr);
+    EXPECT_TRUE(two->IsPlaying());
+    EXPECT_EQ(testing::SoundDataCount(), 3u);
+
+    // A file gone from the disk fails to load as it always did, shared or not.
+    std::filesystem::remove(dir_ / "se/hit.ogg");
+    EXPECT_EQ(CResourceCache::LoadSoundEffect(GamePath("se\\hit.ogg")), nullptr);
+    EXPECT_TRUE(two->IsPlaying());
 }
 
 TEST_F(ResourceCache, VolumeChangesReachLoadedObjects) {

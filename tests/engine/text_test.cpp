@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "game/engine/text_utils.h"
 #include "game/engine/value_parser.h"
+#include "platform/win32.h"
 
 namespace {
 
@@ -81,6 +83,50 @@ TEST(TextUtils, ByteClasses) {
     EXPECT_FALSE(IsSeparatorChar('='));
     const unsigned char sjis[] = {0x82, 0xA0};
     EXPECT_EQ(ReadSjisCode(sjis), 0x82A0);
+}
+
+// The folded names are the cache's keys: they must be equal exactly when CompareStringA says
+// the names are, over ASCII case, trail bytes that look like letters, lead bytes at the edges
+// of the CP932 ranges, and a lead byte at the very end.
+TEST(TextUtils, CaseFoldedNamesAgreeWithCompareString) {
+    const std::vector<std::string> names = {
+        "", "a", "A", "cg\\Bullet.BMP", "CG\\bullet.bmp", "cg\\bullet.bmq", "cg\\bullet.bmp ",
+        "\x83\x41", "\x83\x61", "\x83" "a", "\x9F\x5A", "\x9F\x7A", "\xA0Z", "\xA0z",
+        "\xE0Q", "\xE0q", "\xFCM", "\xFCm", "\xFDM", "\xFDm", "\xFEK", "\xFEk",
+        "x\x81", "X\x81", "\x81\x81" "A", "\x81\x81" "a", "@[`{", "@[`{",
+    };
+    for (const std::string& a : names) {
+        EXPECT_EQ(CaseFoldedName(a.c_str()).size(), a.size()) << a;
+        for (const std::string& b : names) {
+            const bool same = CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), -1,
+                                             b.c_str(), -1) == CSTR_EQUAL;
+            EXPECT_EQ(CaseFoldedName(a.c_str()) == CaseFoldedName(b.c_str()), same)
+                << a << " / " << b;
+        }
+    }
+    // Random names over letters and lead bytes, pairs differing only in the case of letters.
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    const std::string alphabet = "aAzZ\x81\x9F\xE0\xFC\xFD\xA0.\\";
+    for (int n = 0; n < 2000; ++n) {
+        std::string a;
+        const int length = static_cast<int>(next() % 8);
+        for (int i = 0; i < length; ++i) {
+            a += alphabet[next() % alphabet.size()];
+        }
+        std::string b = a;
+        for (char& c : b) {
+            if (next() % 2 == 0 && std::isalpha(static_cast<unsigned char>(c))) {
+                c = static_cast<char>(c ^ 0x20);
+            }
+        }
+        const bool same = CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), -1,
+                                         b.c_str(), -1) == CSTR_EQUAL;
+        ASSERT_EQ(CaseFoldedName(a.c_str()) == CaseFoldedName(b.c_str()), same) << a << " / " << b;
+    }
 }
 
 TEST(TextUtils, ReplaceAllAndSplit) {

@@ -102,6 +102,59 @@ TEST_F(Mixer, OneShotPlaysItsBytesOnceThenClearsPlaying) {
     EXPECT_EQ(PullAudio(1)[0], 0);
 }
 
+TEST_F(Mixer, ADuplicatePlaysTheSameSamplesOnItsOwnCursor) {
+    IDirectSoundBuffer* original = Create(Format(2, 44100, 16), 1000 * 4);
+    const auto ramp = Ramp(1000);
+    Fill(original, ramp);
+    ASSERT_EQ(original->SetVolume(-602), DS_OK);
+    IDirectSoundBuffer* copy = nullptr;
+    ASSERT_EQ(ds_->DuplicateSoundBuffer(original, &copy), DS_OK);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(sorine::testing::SoundBufferCount(), 2u);
+    LONG volume = 0;
+    ASSERT_EQ(copy->GetVolume(&volume), DS_OK);
+    EXPECT_EQ(volume, -602);
+    ASSERT_EQ(copy->SetVolume(0), DS_OK);
+    ASSERT_EQ(original->GetVolume(&volume), DS_OK);
+    EXPECT_EQ(volume, -602);
+
+    // The original alone, then both together, the copy 300 frames behind: the sum of the
+    // two cursors' samples, each at its own volume.
+    const float half = static_cast<float>(std::pow(10.0, -602 / 2000.0));
+    ASSERT_EQ(original->Play(0, 0, 0), DS_OK);
+    EXPECT_EQ(Status(copy), 0u);
+    PullAudio(300);
+    ASSERT_EQ(copy->Play(0, 0, 0), DS_OK);
+    const auto both = PullAudio(400);
+    for (int i = 0; i < 400; ++i) {
+        const float expected = ramp[2 * (300 + i)] * half + ramp[2 * i];
+        ASSERT_NEAR(both[2 * i], expected, 1.0) << i;
+    }
+
+    // The samples outlive the buffer they were written into; writes through either buffer
+    // are heard by both.
+    buffers_.erase(buffers_.begin());
+    original->Release();
+    EXPECT_EQ(Status(copy), DSBSTATUS_PLAYING);
+    EXPECT_EQ(PullAudio(1)[0], ramp[2 * 400]);
+    ASSERT_EQ(copy->Stop(), DS_OK);
+    Fill(copy, std::vector<std::int16_t>(2000, 1234));
+    ASSERT_EQ(copy->SetCurrentPosition(0), DS_OK);
+    ASSERT_EQ(copy->Play(0, 0, 0), DS_OK);
+    EXPECT_EQ(PullAudio(1)[0], 1234);
+    copy->Release();
+
+    // Only secondary buffers have samples to share.
+    DSBUFFERDESC primary_desc{sizeof(DSBUFFERDESC), DSBCAPS_PRIMARYBUFFER, 0, 0, nullptr};
+    IDirectSoundBuffer* primary = nullptr;
+    ASSERT_EQ(ds_->CreateSoundBuffer(&primary_desc, &primary, nullptr), DS_OK);
+    IDirectSoundBuffer* none = primary;
+    EXPECT_EQ(ds_->DuplicateSoundBuffer(primary, &none), DSERR_INVALIDCALL);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(ds_->DuplicateSoundBuffer(nullptr, &none), DSERR_INVALIDPARAM);
+    primary->Release();
+}
+
 TEST_F(Mixer, LoopingWrapsAndStopKeepsThePosition) {
     IDirectSoundBuffer* b = Create(Format(2, 44100, 16), 100 * 4);
     const auto ramp = Ramp(100);

@@ -61,6 +61,21 @@ public:
         return CreateBuffer(System().mixer, level_, *desc, buffer);
     }
 
+    HRESULT DuplicateSoundBuffer(LPDIRECTSOUNDBUFFER original,
+                                 LPDIRECTSOUNDBUFFER* duplicate) override {
+        if (duplicate == nullptr) {
+            return DSERR_INVALIDPARAM;
+        }
+        *duplicate = nullptr;
+        if (original == nullptr) {
+            return DSERR_INVALIDPARAM;
+        }
+        if (level_ == 0) {
+            return DSERR_PRIOLEVELNEEDED;
+        }
+        return DuplicateBuffer(System().mixer, original, duplicate);
+    }
+
     HRESULT GetCaps(LPDSCAPS caps) override {
         if (caps == nullptr || caps->dwSize != sizeof(DSCAPS)) {
             return DSERR_INVALIDPARAM;
@@ -155,6 +170,9 @@ std::size_t SoundBufferCount() {
 }
 std::size_t PlayingSoundBufferCount() {
     return System().mixer.PlayingCount();
+}
+std::size_t SoundDataCount() {
+    return System().mixer.DataCount();
 }
 
 } // namespace sorine::testing

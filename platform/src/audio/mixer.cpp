@@ -24,7 +24,7 @@ template <int Bits> float SampleAt(const std::uint8_t* p) {
 
 } // namespace
 
-Voice::Voice(Mixer& mixer, const PcmFormat& format, std::unique_ptr<std::uint8_t[]> data,
+Voice::Voice(Mixer& mixer, const PcmFormat& format, std::shared_ptr<std::uint8_t[]> data,
              DWORD bytes)
     : mixer_(mixer), format_(format), data_(std::move(data)), size_(bytes),
       frames_(bytes / format.BlockAlign()),
@@ -253,6 +253,16 @@ void Mixer::Mix(std::int16_t* out, std::size_t frames) {
 std::size_t Mixer::VoiceCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return voices_.size();
+}
+
+std::size_t Mixer::DataCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<const std::uint8_t*> blocks;
+    for (const Voice* v : voices_) {
+        blocks.push_back(v->data_.get());
+    }
+    std::sort(blocks.begin(), blocks.end());
+    return static_cast<std::size_t>(std::unique(blocks.begin(), blocks.end()) - blocks.begin());
 }
 
 std::size_t Mixer::PlayingCount() const {

@@ -36,12 +36,14 @@ public:
     };
     static constexpr DWORD kStopOffset = 0xFFFFFFFFu;
 
-    Voice(Mixer& mixer, const PcmFormat& format, std::unique_ptr<std::uint8_t[]> data, DWORD bytes);
+    // `data` may be shared with other voices (duplicated buffers play the same samples).
+    Voice(Mixer& mixer, const PcmFormat& format, std::shared_ptr<std::uint8_t[]> data, DWORD bytes);
     ~Voice();
     Voice(const Voice&) = delete;
     Voice& operator=(const Voice&) = delete;
 
     std::uint8_t* data() { return data_.get(); }
+    const std::shared_ptr<std::uint8_t[]>& shared_data() const { return data_; }
     DWORD size() const { return size_; }
     const PcmFormat& format() const { return format_; }
 
@@ -75,7 +77,7 @@ private:
 
     Mixer& mixer_;
     const PcmFormat format_;
-    const std::unique_ptr<std::uint8_t[]> data_;
+    const std::shared_ptr<std::uint8_t[]> data_;
     const DWORD size_;
     const std::uint64_t frames_; // whole frames in the buffer
     const std::uint64_t step_;   // source frames per output frame, 32.32 fixed point
@@ -101,6 +103,7 @@ public:
 
     std::size_t VoiceCount() const;
     std::size_t PlayingCount() const;
+    std::size_t DataCount() const;
 
 private:
     friend class Voice;

@@ -17,8 +17,15 @@ class SecondaryBuffer final : public IDirectSoundBuffer,
                               private RefCounted {
 public:
     SecondaryBuffer(Mixer& mixer, DWORD flags, const WAVEFORMATEX& wfx, const PcmFormat& format,
-                    std::unique_ptr<std::uint8_t[]> data, DWORD bytes)
+                    std::shared_ptr<std::uint8_t[]> data, DWORD bytes)
         : flags_(flags), wfx_(wfx), voice_(mixer, format, std::move(data), bytes) {}
+
+    SecondaryBuffer* Duplicate(Mixer& mixer) {
+        auto* copy = new SecondaryBuffer(mixer, flags_, wfx_, voice_.format(), voice_.shared_data(),
+                                         voice_.size());
+        copy->voice_.SetVolume(voice_.Volume());
+        return copy;
+    }
 
     ULONG AddRef() override { return AddRefImpl(); }
     ULONG Release() override { return ReleaseImpl(this); }
@@ -283,6 +290,15 @@ HRESULT CheckFormat(const WAVEFORMATEX* f) {
         f->nAvgBytesPerSec != f->nSamplesPerSec * f->nBlockAlign) {
         return DSERR_INVALIDPARAM;
     }
+    return DS_OK;
+}
+
+HRESULT DuplicateBuffer(Mixer& mixer, IDirectSoundBuffer* original, IDirectSoundBuffer** duplicate) {
+    auto* source = dynamic_cast<SecondaryBuffer*>(original);
+    if (source == nullptr) {
+        return DSERR_INVALIDCALL;  // the primary buffer cannot be duplicated
+    }
+    *duplicate = source->Duplicate(mixer);
     return DS_OK;
 }
 

@@ -17,6 +17,9 @@ HRESULT CheckFormat(const WAVEFORMATEX* format);
 HRESULT CreateBuffer(Mixer& mixer, DWORD level, const DSBUFFERDESC& desc,
                      IDirectSoundBuffer** buffer);
 
+// A secondary buffer sharing the samples of `original` (a secondary buffer of `mixer`).
+HRESULT DuplicateBuffer(Mixer& mixer, IDirectSoundBuffer* original, IDirectSoundBuffer** duplicate);
+
 class RefCounted {
 protected:
     ULONG AddRefImpl() { return ++refs_; }

@@ -123,7 +123,8 @@ public:
         } else if (type == D3DDEVTYPE_HAL || type == D3DDEVTYPE_REF) {
             // HAL is a hardware renderer, REF SDL's software renderer; no pluggable SW device.
             backend = CreateSdlBackend(focus_window, width, height, params->Windowed != FALSE,
-                                       type == D3DDEVTYPE_HAL);
+                                       type == D3DDEVTYPE_HAL,
+                                       params->PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE);
         }
         if (!backend) {
             return D3DERR_NOTAVAILABLE;
@@ -173,6 +174,13 @@ void UseRecordingVideo(bool on) {
 }
 
 void SetDrawRecording(bool on) { GetVideoHooks().keep_draws = on; }
+
+void UseOwnTriangleFill(bool on) {
+    GetVideoHooks().own_triangle_fill = on;
+    GetVideoHooks().own_fills = 0;
+}
+
+int OwnTriangleFills() { return GetVideoHooks().own_fills; }
 
 void SetVideoScript(const VideoScript& script) { GetVideoHooks().script = script; }
 

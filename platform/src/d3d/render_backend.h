@@ -45,9 +45,10 @@ public:
     virtual bool ReadBackBuffer(std::vector<std::uint32_t>& pixels, int& width, int& height) = 0;
 };
 
-// Accelerated: a hardware renderer only; otherwise the software renderer. Null on failure.
+// Accelerated: a hardware renderer only; otherwise the software renderer. Vsync: presenting
+// waits for the display's refresh where the renderer can. Null on failure.
 std::unique_ptr<RenderBackend> CreateSdlBackend(HWND window, int width, int height, bool windowed,
-                                                bool accelerated);
+                                                bool accelerated, bool vsync);
 std::unique_ptr<RenderBackend> CreateRecordingBackend();
 
 }  // namespace sorine::platform

@@ -8,6 +8,8 @@ namespace sorine::platform {
 struct VideoHooks {
     bool recording = false;
     bool keep_draws = true;
+    bool own_triangle_fill = true;
+    int own_fills = 0;
     testing::VideoScript script;
     testing::VideoRecord record;
 };

@@ -228,6 +228,17 @@ std::string ToWindowsPath(const std::string& host_path) {
     return Utf8ToCp932(out);
 }
 
+// The program's file, read once: every joined path asks for it, and a process's executable
+// does not change while it runs.
+static const std::string& ExecutablePath() {
+    static const std::string path = [] {
+        char buf[4096];
+        const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+        return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
+    }();
+    return path;
+}
+
 std::string ProgramFolder() {
     {
         std::lock_guard<std::mutex> lock(g_override_mutex);
@@ -235,12 +246,10 @@ std::string ProgramFolder() {
             return g_program_folder_override;
         }
     }
-    char buf[4096];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) {
+    const std::string& exe = ExecutablePath();
+    if (exe.empty()) {
         return ".";
     }
-    std::string exe(buf, static_cast<std::size_t>(n));
     std::size_t slash = exe.rfind('/');
     return slash == 0 ? "/" : exe.substr(0, slash);
 }
@@ -254,12 +263,10 @@ void SetProgramFolderOverride(const std::string& host_folder) {
 }
 
 std::string ProgramFileName() {
-    char buf[4096];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) {
+    const std::string& exe = ExecutablePath();
+    if (exe.empty()) {
         return "program";
     }
-    std::string exe(buf, static_cast<std::size_t>(n));
     return exe.substr(exe.rfind('/') + 1);
 }
 

@@ -1,10 +1,13 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "platform/d3d9.h"
 #include "platform/src/d3d/render_backend.h"
+#include "platform/src/d3d/video_hooks.h"
+#include "platform/src/sdl/triangle_fill.h"
 #include "platform/src/sdl/window_internal.h"
 
 namespace sorine::platform {
@@ -60,15 +63,28 @@ SDL_ScaleMode ScaleModeOf(DWORD filter) {
 
 class SdlBackend final : public RenderBackend {
 public:
+    // With `back_surface` the renderer is SDL's software renderer drawing into that surface,
+    // which Present copies to the window's surface; else the window's renderer draws into
+    // the `back_buffer` texture.
     SdlBackend(HWND window, SDL_Window* sdl_window, SDL_Renderer* renderer, SDL_Texture* back_buffer,
-               int width, int height)
+               SDL_Surface* back_surface, int width, int height)
         : window_(window), sdl_window_(sdl_window), renderer_(renderer), back_buffer_(back_buffer),
-          width_(width), height_(height) {
+          back_surface_(back_surface), width_(width), height_(height) {
         SDL_RendererInfo info;
-        software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        software_ = back_surface != nullptr ||
+                    (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0);
     }
 
     ~SdlBackend() override {
+        if (back_surface_ != nullptr) {
+            // Not the window's: it and its textures stay until destroyed here.
+            for (auto& [id, texture] : textures_) {
+                SDL_DestroyTexture(texture.sdl);
+            }
+            SDL_DestroyRenderer(renderer_);
+            SDL_FreeSurface(back_surface_);
+            return;
+        }
         if (!Alive()) {
             return;  // destroying the window took the renderer and its textures with it
         }
@@ -169,6 +185,10 @@ public:
         if (!Alive()) {
             return;
         }
+        if (back_surface_ != nullptr) {
+            PresentSurface();
+            return;
+        }
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
@@ -196,6 +216,15 @@ public:
         pixels.assign(static_cast<std::size_t>(width_) * height_, 0);
         width = width_;
         height = height_;
+        if (back_surface_ != nullptr) {
+            SDL_RenderFlush(renderer_);
+            for (int y = 0; y < height_; ++y) {
+                std::memcpy(pixels.data() + static_cast<std::size_t>(y) * width_,
+                            static_cast<const std::uint8_t*>(back_surface_->pixels) + y * back_surface_->pitch,
+                            static_cast<std::size_t>(width_) * 4);
+            }
+            return true;
+        }
         return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
                                     width_ * 4) == 0;
     }
@@ -211,7 +240,84 @@ private:
 
     bool Alive() const { return SdlWindowOf(window_) == sdl_window_; }
 
+    // Full-window picture with bars, as the window renderer's present makes it.
+    void PresentSurface() {
+        SDL_RenderFlush(renderer_);
+        SDL_Surface* screen = SDL_GetWindowSurface(sdl_window_);
+        if (screen == nullptr) {
+            return;
+        }
+        SDL_Rect dest{0, 0, screen->w, screen->h};
+        if (screen->w * height_ > screen->h * width_) {
+            dest.w = screen->h * width_ / height_;
+            dest.x = (screen->w - dest.w) / 2;
+        } else {
+            dest.h = screen->w * height_ / width_;
+            dest.y = (screen->h - dest.h) / 2;
+        }
+        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+        if (dest.w == width_ && dest.h == height_) {
+            SDL_BlitSurface(back_surface_, nullptr, screen, &dest);
+        } else {
+            SDL_BlitScaled(back_surface_, nullptr, screen, &dest);
+        }
+        SDL_UpdateWindowSurface(sdl_window_);
+    }
+
+    // The software renderer's triangles: those our fill takes go straight into the back
+    // surface, in order with SDL's (flushed first); the rest SDL draws.
     void DrawTriangles(Entry* entry, const std::vector<DrawVertex>& vertices, const int* indices, std::size_t count) {
+        if (back_surface_ == nullptr || entry == nullptr || !GetVideoHooks().own_triangle_fill) {
+            DrawSdlTriangles(entry, vertices, indices, count);
+            return;
+        }
+        const FillBlend blend = entry->blend == SDL_BLENDMODE_NONE    ? FillBlend::kNone
+                                : entry->blend == SDL_BLENDMODE_BLEND ? FillBlend::kBlend
+                                : entry->blend == SDL_BLENDMODE_ADD   ? FillBlend::kAdd
+                                : entry->blend == SDL_BLENDMODE_MOD   ? FillBlend::kMod
+                                                                      : FillBlend::kNone;
+        if (entry->blend != SDL_BLENDMODE_NONE && blend == FillBlend::kNone) {
+            DrawSdlTriangles(entry, vertices, indices, count);
+            return;
+        }
+        void* texels = nullptr;
+        int texel_pitch = 0;
+        if (SDL_LockTexture(entry->sdl, nullptr, &texels, &texel_pitch) != 0) {
+            DrawSdlTriangles(entry, vertices, indices, count);
+            return;
+        }
+        const FillTexture texture{static_cast<const std::uint32_t*>(texels), texel_pitch / 4, entry->width,
+                                  entry->height};
+        const FillSurface target{static_cast<std::uint32_t*>(back_surface_->pixels), back_surface_->pitch / 4,
+                                 back_surface_->w, back_surface_->h};
+        std::size_t run = 0;
+        bool flushed = false;
+        for (std::size_t t = 0; t + 3 <= count; t += 3) {
+            const DrawVertex& a = vertices[static_cast<std::size_t>(indices[t])];
+            const DrawVertex& b = vertices[static_cast<std::size_t>(indices[t + 1])];
+            const DrawVertex& c = vertices[static_cast<std::size_t>(indices[t + 2])];
+            // An edge along x or y may be half of a rectangle that SDL draws as a copy.
+            const bool slanted = a.x != b.x && b.x != c.x && c.x != a.x && a.y != b.y && b.y != c.y && c.y != a.y;
+            if (!slanted || a.argb != b.argb || a.argb != c.argb) {
+                continue;
+            }
+            if (!flushed || run < t) {
+                DrawSdlTriangles(entry, vertices, indices + run, t - run);
+                SDL_RenderFlush(renderer_);
+                flushed = true;
+            }
+            const FillVertex corners[3] = {{a.x, a.y, a.u, a.v}, {b.x, b.y, b.u, b.v}, {c.x, c.y, c.u, c.v}};
+            if (FillTriangle(target, texture, corners, a.argb, blend)) {
+                ++GetVideoHooks().own_fills;
+                run = t + 3;
+            }
+        }
+        SDL_UnlockTexture(entry->sdl);
+        DrawSdlTriangles(entry, vertices, indices + run, count - run);
+    }
+
+    void DrawSdlTriangles(Entry* entry, const std::vector<DrawVertex>& vertices, const int* indices,
+                          std::size_t count) {
         if (count == 0) {
             return;
         }
@@ -325,6 +431,7 @@ private:
     SDL_Window* sdl_window_;
     SDL_Renderer* renderer_;
     SDL_Texture* back_buffer_;
+    SDL_Surface* back_surface_;
     bool software_ = false;
     int width_;
     int height_;
@@ -337,13 +444,38 @@ private:
 }  // namespace
 
 std::unique_ptr<RenderBackend> CreateSdlBackend(HWND window, int width, int height, bool windowed,
-                                                bool accelerated) {
+                                                bool accelerated, bool vsync) {
     SDL_Window* sdl_window = SdlWindowOf(window);
     if (sdl_window == nullptr) {
         return nullptr;
     }
+    // Without the hint SDL stops batching draws whenever SDL_RENDER_DRIVER names a renderer.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    // The software renderer draws into the window surface; left to itself SDL makes that
+    // surface through an OpenGL context (a whole GL driver and its threads) only to show it.
+    const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool software = !accelerated || (named != nullptr && SDL_strcasecmp(named, "software") == 0);
+    if (software) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // The software renderer draws into a surface of our own, whose pixels the triangle
+        // fill writes too; presenting copies it to the window's surface.
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* renderer = surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+        if (renderer == nullptr || SDL_GetWindowSurface(sdl_window) == nullptr) {
+            if (renderer != nullptr) {
+                SDL_DestroyRenderer(renderer);
+            }
+            SDL_FreeSurface(surface);
+            return nullptr;
+        }
+        SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+        if (!windowed) {
+            SDL_SetWindowFullscreen(sdl_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+        return std::make_unique<SdlBackend>(window, sdl_window, renderer, nullptr, surface, width, height);
+    }
     const Uint32 flags = (accelerated ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE) |
-                         SDL_RENDERER_TARGETTEXTURE;
+                         SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     SDL_Renderer* renderer = SDL_CreateRenderer(sdl_window, -1, flags);
     if (renderer == nullptr) {
         return nullptr;
@@ -360,7 +492,7 @@ std::unique_ptr<RenderBackend> CreateSdlBackend(HWND window, int width, int heig
     if (!windowed) {
         SDL_SetWindowFullscreen(sdl_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
-    return std::make_unique<SdlBackend>(window, sdl_window, renderer, back_buffer, width, height);
+    return std::make_unique<SdlBackend>(window, sdl_window, renderer, back_buffer, nullptr, width, height);
 }
 
 }  // namespace sorine::platform
