@@ -3,8 +3,11 @@
 #include "game/play/bullet.h"
 #include "game/play/enemy_base.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -27,6 +30,84 @@ RegistryData& Data() {
 }
 
 const std::vector<CGameObject*> kEmptyList;
+
+// The cheap reject in front of the receivers' hit tests. A shape part beyond this is not
+// bounded at all; within it float rounding stays far below the margin and box truncation moves
+// an edge by less than a pixel. Boxes alone need receivers at ordinary coordinates too, where
+// the sign-of-difference overlap test cannot wrap.
+constexpr float kRejectLimit = 65536.0f;
+constexpr float kRejectMargin = 2.0f;
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+bool Ordinary(float v) {
+    return std::fabs(v) <= kRejectLimit; // false for NaN
+}
+
+// The box around every part of a shape a receiver can test, widened by the margin; empty for
+// a shape without parts, everything for one that cannot be bounded.
+struct ShapeBounds {
+    float minX = kInfinity;
+    float maxX = -kInfinity;
+    float minY = kInfinity;
+    float maxY = -kInfinity;
+    bool boxed = false;
+
+    void Take(float x0, float x1, float y0, float y1) {
+        if (!Ordinary(x0) || !Ordinary(x1) || !Ordinary(y0) || !Ordinary(y1)) {
+            Unbounded();
+            return;
+        }
+        minX = std::min(minX, std::min(x0, x1) - kRejectMargin);
+        maxX = std::max(maxX, std::max(x0, x1) + kRejectMargin);
+        minY = std::min(minY, std::min(y0, y1) - kRejectMargin);
+        maxY = std::max(maxY, std::max(y0, y1) + kRejectMargin);
+    }
+    void Unbounded() {
+        minX = -kInfinity;
+        maxX = kInfinity;
+        minY = -kInfinity;
+        maxY = kInfinity;
+    }
+
+    // True when the receiver certainly cannot react to the shape. An infinite reach (or a NaN
+    // anywhere) never compares as clear.
+    bool Clear(const CGameObject& object) const {
+        const float reach = object.hitReach;
+        const float x = object.position.x;
+        const float y = object.position.y;
+        if (boxed && !(Ordinary(x) && Ordinary(y))) {
+            return false;
+        }
+        return x + reach < minX || x - reach > maxX || y + reach < minY || y - reach > maxY;
+    }
+};
+
+ShapeBounds BoundsOf(const HitShape& shape) {
+    ShapeBounds bounds;
+    if ((shape.flags & ~(SHAPE_CIRCLES | SHAPE_POLYGON | SHAPE_BOX)) != 0) {
+        bounds.Unbounded();
+        return bounds;
+    }
+    // Circles and points count even without their flag: a receiver may test them anyway.
+    const int circles = ClampedCircleCount(shape);
+    for (int i = 0; i < circles; ++i) {
+        // A negative radius widens the reach as much as a positive one.
+        const float r = std::fabs(shape.circleRadii[i]);
+        const Vector3& c = shape.circleCentres[i];
+        bounds.Take(c.x - r, c.x + r, c.y - r, c.y + r);
+    }
+    const int points = ClampedPointCount(shape);
+    for (int i = 0; i < points; ++i) {
+        bounds.Take(shape.points[i].x, shape.points[i].x, shape.points[i].y, shape.points[i].y);
+    }
+    if ((shape.flags & SHAPE_BOX) != 0) {
+        const RECT& b = shape.box;
+        bounds.boxed = true;
+        bounds.Take(static_cast<float>(b.left), static_cast<float>(b.right),
+                    static_cast<float>(b.top), static_cast<float>(b.bottom));
+    }
+    return bounds;
+}
 
 } // namespace
 
@@ -124,14 +205,25 @@ CGameObject* CObjectRegistry::GetFirst(int kind) {
 bool CObjectRegistry::HitTest(int kindMask, HitShape* shape, int flags) {
     RegistryData& data = Data();
     bool hit = false;
+    // Receivers may write the shape's totals, never its parts: the bounds hold for the call.
+    const ShapeBounds bounds = BoundsOf(*shape);
     for (int k = 0; k < KIND_COUNT; ++k) {
         if ((kindMask & KIND_BITS[k]) == 0) {
             continue;
         }
-        // Receivers may add to or empty lists (a bar break clears bullets): re-read the size.
+        // Receivers may add to or empty lists (a bar break clears bullets): re-read the list
+        // after every hit test; skipping the ones out of reach runs nothing.
         const std::vector<CGameObject*>& list = data.lists[k];
         for (std::size_t i = 0; i < list.size(); ++i) {
-            if (list[i]->HitTest(shape)) {
+            CGameObject* const* objects = list.data();
+            const std::size_t count = list.size();
+            while (i < count && bounds.Clear(*objects[i])) {
+                ++i;
+            }
+            if (i == count) {
+                break;
+            }
+            if (objects[i]->HitTest(shape)) {
                 if ((flags & HIT_STOP_AT_FIRST) != 0) {
                     return true;
                 }
