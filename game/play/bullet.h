@@ -127,6 +127,7 @@ private:
     void PlaceShapePoints(HitShape* shape, const float (*local)[2], int count) const;
     int OrbitHeading() const;
     void MoveAndCollide();
+    void MoveAndTest(HitShape* shape);
     void SteerHoming();
     void Decelerate();
     void AimAtTarget();
