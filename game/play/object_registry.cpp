@@ -24,12 +24,21 @@ struct RegistryData {
     unsigned epoch = 1;
 };
 
-RegistryData& Data() {
+// Inlined: every hit test of every bullet starts here.
+inline __attribute__((always_inline)) RegistryData& Data() {
     static RegistryData data;
     return data;
 }
 
 const std::vector<CGameObject*> kEmptyList;
+
+constexpr std::size_t kPrefetchAhead = 6;
+
+void Prefetch(const CGameObject* object) {
+    const auto at = reinterpret_cast<std::uintptr_t>(object);
+    __builtin_prefetch(reinterpret_cast<const void*>(at));
+    __builtin_prefetch(reinterpret_cast<const void*>(at + 64));
+}
 
 // The cheap reject in front of the receivers' hit tests. A shape part beyond this is not
 // bounded at all; within it float rounding stays far below the margin and box truncation moves
@@ -51,6 +60,11 @@ struct ShapeBounds {
     float minY = kInfinity;
     float maxY = -kInfinity;
     bool boxed = false;
+    // Centre and half sizes, for the test of each receiver.
+    float centreX = 0.0f;
+    float centreY = 0.0f;
+    float halfX = 0.0f;
+    float halfY = 0.0f;
 
     void Take(float x0, float x1, float y0, float y1) {
         if (!Ordinary(x0) || !Ordinary(x1) || !Ordinary(y0) || !Ordinary(y1)) {
@@ -68,9 +82,18 @@ struct ShapeBounds {
         minY = -kInfinity;
         maxY = kInfinity;
     }
+    // An empty or unbounded box gives a NaN centre, which rejects nothing.
+    void Finish() {
+        centreX = (minX + maxX) * 0.5f;
+        centreY = (minY + maxY) * 0.5f;
+        halfX = (maxX - minX) * 0.5f;
+        halfY = (maxY - minY) * 0.5f;
+    }
 
-    // True when the receiver certainly cannot react to the shape. An infinite reach (or a NaN
-    // anywhere) never compares as clear.
+    // True when the receiver certainly cannot react to the shape: its reach ends outside the
+    // box (rounding here is far below the margin). An infinite reach or a NaN anywhere never
+    // compares as clear. Both axes are tested without a branch between them, so the walk over
+    // a list stays predictable.
     bool Clear(const CGameObject& object) const {
         const float reach = object.hitReach;
         const float x = object.position.x;
@@ -78,7 +101,9 @@ struct ShapeBounds {
         if (boxed && !(Ordinary(x) && Ordinary(y))) {
             return false;
         }
-        return x + reach < minX || x - reach > maxX || y + reach < minY || y - reach > maxY;
+        const bool farX = std::fabs(x - centreX) - reach > halfX;
+        const bool farY = std::fabs(y - centreY) - reach > halfY;
+        return farX | farY;
     }
 };
 
@@ -86,6 +111,7 @@ ShapeBounds BoundsOf(const HitShape& shape) {
     ShapeBounds bounds;
     if ((shape.flags & ~(SHAPE_CIRCLES | SHAPE_POLYGON | SHAPE_BOX)) != 0) {
         bounds.Unbounded();
+        bounds.Finish();
         return bounds;
     }
     // Circles and points count even without their flag: a receiver may test them anyway.
@@ -106,6 +132,7 @@ ShapeBounds BoundsOf(const HitShape& shape) {
         bounds.Take(static_cast<float>(b.left), static_cast<float>(b.right),
                     static_cast<float>(b.top), static_cast<float>(b.bottom));
     }
+    bounds.Finish();
     return bounds;
 }
 
@@ -162,7 +189,11 @@ void CObjectRegistry::EraseFromList(int index) {
     const int kind = KIND_BITS[index];
     std::vector<CGameObject*>& list = data.lists[index];
     std::size_t kept = 0;
-    for (CGameObject* object : list) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        CGameObject* object = list[i];
+        if (i + kPrefetchAhead < list.size()) {
+            __builtin_prefetch(list[i + kPrefetchAhead]);
+        }
         if ((object->pendingKinds_ & kind) != 0) {
             object->pendingKinds_ &= ~kind;
             object->listedKinds_ &= ~kind;
@@ -281,6 +312,11 @@ void CObjectRegistry::UpdateBulletsAndItems() {
     for (int index : {3, 4}) {
         const std::vector<CGameObject*>& list = data.lists[index];
         for (std::size_t i = 0; i < list.size(); ++i) {
+            // The objects lie wherever their pools keep them: the first two lines of one a few
+            // places ahead are fetched while this one updates.
+            if (i + kPrefetchAhead < list.size()) {
+                Prefetch(list[i + kPrefetchAhead]);
+            }
             list[i]->Update();
         }
     }
