@@ -33,6 +33,7 @@ public:
     Receiver(float x, float y, float radius) : radius_(radius) {
         position = At(x, y);
         state = OBJ_ACTIVE;
+        hitReach = radius; // as the player and the enemies declare theirs
     }
     bool HitTest(HitShape* shape) override {
         if ((shape->flags & SHAPE_POLYGON) != 0 && HitsPolygon(*shape, radius_)) {

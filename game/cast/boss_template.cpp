@@ -79,6 +79,7 @@ bool InDefeat(int state) {
 CBossTemplate::CBossTemplate(const BossProfile& profile) : profile_(profile) {
     state = OBJ_CREATED;
     touchRadius = sorine::cast::kBossBodyRadius;
+    hitReach = sorine::cast::kBossBodyRadius; // the body's circle and box
     if (profile_.burstCount > 0) {
         bursts.reset(new CAnimatedSprite[static_cast<std::size_t>(profile_.burstCount)]);
     }

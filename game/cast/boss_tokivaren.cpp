@@ -76,7 +76,9 @@ StageEvent PlaceEvent(const MinionPlace& place) {
 
 } // namespace
 
-CBossTokivaren::CBossTokivaren() : CBossTemplate(kProfile) {}
+CBossTokivaren::CBossTokivaren() : CBossTemplate(kProfile) {
+    hitReach = kBodyRadius; // beyond the 320 x 200 box too
+}
 
 CBossTokivaren::~CBossTokivaren() = default;
 

@@ -5,6 +5,7 @@
 #include "game/engine/math_tables.h"
 #include "game/play/stage_script.h"
 
+#include <algorithm>
 #include <array>
 
 using sorine::cast::CurrentLevel;
@@ -36,6 +37,7 @@ void CKnight::ApplyKindValues() {
     touchRadius = kKnightRadius;
     touchHalfWidth = kKnightHalfBox;
     touchHalfHeight = kKnightHalfBox;
+    hitReach = std::max(kKnightRadius, static_cast<float>(kKnightHalfBox));
     animationMode = 0;
 }
 

@@ -47,6 +47,7 @@ std::array<std::uint8_t, CPatternTest::kWatchedKeys> CPatternTest::keyPressed{};
 CPatternTest::CPatternTest() {
     state = OBJ_CREATED;
     touchRadius = kBodyRadius;
+    hitReach = kBodyRadius;
 }
 
 CPatternTest::~CPatternTest() {

@@ -74,6 +74,7 @@ int CurrentLevel() { return CEnemyBase::Level(); }
 CSmallEnemy::CSmallEnemy(const SheetInfo& sheet, int bulletCount)
     : sheet_(sheet), bulletCount_(bulletCount) {
     state = OBJ_CREATED;
+    hitReach = kFixedRadius; // HitTestFixed's circle and box
 }
 
 CSmallEnemy::~CSmallEnemy() {

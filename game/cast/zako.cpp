@@ -4,6 +4,8 @@
 #include "game/engine/math_tables.h"
 #include "game/play/stage_script.h"
 
+#include <algorithm>
+
 using sorine::cast::CurrentLevel;
 using sorine::cast::PatternTimer;
 using sorine::cast::ShotSink;
@@ -27,6 +29,7 @@ void CZako::ApplyKindValues() {
     touchRadius = kZakoRadius;
     touchHalfWidth = kZakoHalfBox;
     touchHalfHeight = kZakoHalfBox;
+    hitReach = std::max(kZakoRadius, static_cast<float>(kZakoHalfBox));
     animationMode = 0;
 }
 

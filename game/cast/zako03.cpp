@@ -97,6 +97,7 @@ bool CZako03::Load() {
     touchRadius = kRadius;
     touchHalfWidth = kHalfWidth;
     touchHalfHeight = kHalfHeight;
+    hitReach = std::max(kRadius, static_cast<float>(kHalfHeight));
     animationMode = 0;
     scoreValue = kScore;
     return true;

@@ -74,32 +74,43 @@ public:
     int SpinChangeCount() const { return spinChangeCount; }
     std::size_t ChildCount() const { return children.size(); }
 
+    // Moving a straight bullet reads only its first two cache lines (the root's and the next),
+    // an orbiting one three: the fields every frame touches come first.
+    int startDelay = 0;
+    int lifetime = 0;
+    int speedRampFrames = 0;
+    int homingFrames = 0;
+    int heading = 0;
+    Vector3 velocity;
+    int graphic = 0;
+    float power = 1.0f;
+    int targetKinds = 0;
+    int drawnAngle = 0;
+    int spin = 0;
+    float speed = 0.0f;
+    float speedRampDelta = 0.0f;
+    int orbitAngle = 0;
+
+private:
+    int spinChangeCount = 0;
+
+public:
+    std::uint8_t pierce = 0;
+    std::uint8_t homeToSpawnPoint = 0;
+    std::uint8_t keepOwnHeading = 0;
+    int angularSpeed = 0;
+    Vector3 orbitCentre;
+    float orbitRadius = 0.0f;
+    float radiusGrowth = 0.0f;
     CSprite* bulletSprite = nullptr;
     CSprite* laserSprite = nullptr;
     Vector3 spawnPoint;
-    int targetKinds = 0;
-    int graphic = 0;
-    float speed = 0.0f;
     float acceleration = 0.0f;
     float maximumSpeed = 0.0f;
-    int startDelay = 0;
-    int heading = 0;
-    float power = 1.0f;
-    Vector3 velocity;
     int turnLimit = 0;
-    int homingFrames = 0;
     Vector3 targetPoint;
     int stopFrames = 0;
     int waitFrames = 0;
-    std::uint8_t pierce = 0;
-    std::uint8_t homeToSpawnPoint = 0;
-    int speedRampFrames = 0;
-    float speedRampDelta = 0.0f;
-    Vector3 orbitCentre;
-    float orbitRadius = 0.0f;
-    int angularSpeed = 0;
-    float radiusGrowth = 0.0f;
-    int lifetime = 0;
     int releaseOffset = 0;
     int edgeTurn = 0;
     DWORD laserColour = 0;
@@ -110,10 +121,6 @@ public:
     float laserWidthScale = 0.046875f;
     float laserGrowth = 0.0f;
     int laserDelay = 0;
-    int drawnAngle = 0;
-    int spin = 0;
-    int orbitAngle = 0;
-    std::uint8_t keepOwnHeading = 0;
 
 private:
     // A child is only acted on while it still belongs to the volley it was attached in: once
@@ -127,6 +134,7 @@ private:
     void PlaceShapePoints(HitShape* shape, const float (*local)[2], int count) const;
     int OrbitHeading() const;
     void MoveAndCollide();
+    void MoveAndTest(HitShape* shape);
     void SteerHoming();
     void Decelerate();
     void AimAtTarget();
@@ -135,9 +143,7 @@ private:
     void End();
     void ApplySpinChanges();
 
-    // Hot per-frame fields above; the rarely touched stores last, so a field of thousands of
-    // bullets walks few cache lines.
-    int spinChangeCount = 0;
+    // The rarely touched stores last, so a field of thousands of bullets walks few cache lines.
     int spinRecordsUsed = 0;
     unsigned fireSerial = 0;
     std::vector<ChildLink> children;

@@ -7,6 +7,7 @@
 #include "game/play/object_registry.h"
 
 #include <algorithm>
+#include <cstdint>
 
 void CBullet::Update() {
     if (!CGameObject::IsActive()) {
@@ -110,14 +111,80 @@ void CBullet::ApplySpinChanges() {
     spinChangeCount = kept;
 }
 
-void CBullet::MoveAndCollide() {
+namespace {
+
+// The shape the moving bullets hit with, kept from one bullet to the next instead of cleared
+// whole for each: a build puts back only what can differ from a fresh shape, the totals and
+// power receivers may write and the parts of the other shape kind. A bullet moved while
+// another's test runs (by a receiver) builds a fresh one.
+struct ReusedShape {
     HitShape shape;
-    BuildHitShape(&shape);
+    std::uint32_t parts = 0; // flags of the last build
+    bool inUse = false;
+};
+
+ReusedShape& Reused() {
+    static ReusedShape reused;
+    return reused;
+}
+
+void PrepareForBuild(ReusedShape& reused) {
+    HitShape& s = reused.shape;
+    s.autoCollect = 0;
+    s.flags = 0;
+    s.power = 0.0f;
+    s.box = RECT{0, 0, 0, 0};
+    s.pickedScore = 0;
+    s.pickedPower = 0;
+    s.sparkKind = SPARK_NONE;
+    s.pickedLives = 0;
+    s.pickedBombs = 0;
+    s.keepTesting = 0;
+}
+
+// After the build: the parts of the previous kind, unless this build wrote the same ones.
+void ClearOldParts(ReusedShape& reused) {
+    HitShape& s = reused.shape;
+    const std::uint32_t stale = reused.parts & ~s.flags;
+    if ((stale & SHAPE_CIRCLES) != 0) {
+        s.circleCount = 0;
+        s.circleCentres[0] = Vector3();
+        s.circleRadii[0] = 0.0f;
+    }
+    if ((stale & SHAPE_POLYGON) != 0) {
+        s.pointCount = 0;
+        for (int i = 0; i < 4; ++i) {
+            s.points[i] = Vector3();
+        }
+    }
+    reused.parts = s.flags;
+}
+
+} // namespace
+
+void CBullet::MoveAndCollide() {
+    ReusedShape& reused = Reused();
+    if (reused.inUse) {
+        HitShape fresh;
+        BuildHitShape(&fresh);
+        MoveAndTest(&fresh);
+        return;
+    }
+    reused.inUse = true;
+    PrepareForBuild(reused);
+    BuildHitShape(&reused.shape);
+    ClearOldParts(reused);
+    MoveAndTest(&reused.shape);
+    reused.inUse = false;
+}
+
+// The shape is built from where the bullet was at the start of the frame.
+void CBullet::MoveAndTest(HitShape* shape) {
     position.x += velocity.x;
     position.z += velocity.z;
     position.y += velocity.y;
     if (!IsOutOfField(8, 8) || homingFrames > 0) {
-        if (CObjectRegistry::HitTest(targetKinds, &shape, HIT_STOP_AT_FIRST) && pierce == 0) {
+        if (CObjectRegistry::HitTest(targetKinds, shape, HIT_STOP_AT_FIRST) && pierce == 0) {
             VanishChildren();
             End();
         }

@@ -4,6 +4,8 @@
 
 #include "game/play/hit_shape.h"
 
+#include <limits>
+
 constexpr int OBJ_DEAD = 0;
 constexpr int OBJ_CREATED = 1;
 constexpr int OBJ_ACTIVE = 2;
@@ -60,6 +62,11 @@ public:
     int state = OBJ_DEAD;
     int frameCounter = 0;
     int holdFlag = 0;
+    // How far on x or y from its position this object's HitTest can react to any part of a
+    // shape (a hit, a graze, anything it changes); never negative. The registry does not offer
+    // a shape whose parts all lie farther away. Infinite (the default): every shape is offered.
+    // A class that overrides HitTest with a larger area must set its own.
+    float hitReach = std::numeric_limits<float>::infinity();
 
 private:
     friend class CObjectRegistry;

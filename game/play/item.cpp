@@ -100,6 +100,10 @@ void CItem::Draw() {
                                 1.0f, 0xFFFFFFFFu);
 }
 
+CItem::CItem() {
+    hitReach = PICKUP_EXTRA_RADIUS;
+}
+
 bool CItem::HitTest(HitShape* shape) {
     // An item picked up earlier this frame stays listed until the removals are applied.
     if (!IsActive() || !HitsCircles(*shape, PICKUP_EXTRA_RADIUS)) {

@@ -19,7 +19,7 @@ constexpr float ITEM_REMOVAL_Y = 832.0f;
 
 class CItem : public CGameObject {
 public:
-    CItem() = default;
+    CItem();
 
     bool Load();
     // Restarting an item that is still on the field keeps its single registration.

@@ -3,8 +3,11 @@
 #include "game/play/bullet.h"
 #include "game/play/enemy_base.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -21,12 +24,117 @@ struct RegistryData {
     unsigned epoch = 1;
 };
 
-RegistryData& Data() {
+// Inlined: every hit test of every bullet starts here.
+inline __attribute__((always_inline)) RegistryData& Data() {
     static RegistryData data;
     return data;
 }
 
 const std::vector<CGameObject*> kEmptyList;
+
+constexpr std::size_t kPrefetchAhead = 6;
+
+void Prefetch(const CGameObject* object) {
+    const auto at = reinterpret_cast<std::uintptr_t>(object);
+    __builtin_prefetch(reinterpret_cast<const void*>(at));
+    __builtin_prefetch(reinterpret_cast<const void*>(at + 64));
+}
+
+// The cheap reject in front of the receivers' hit tests. A shape part beyond this is not
+// bounded at all; within it float rounding stays far below the margin and box truncation moves
+// an edge by less than a pixel. Boxes alone need receivers at ordinary coordinates too, where
+// the sign-of-difference overlap test cannot wrap.
+constexpr float kRejectLimit = 65536.0f;
+constexpr float kRejectMargin = 2.0f;
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+bool Ordinary(float v) {
+    return std::fabs(v) <= kRejectLimit; // false for NaN
+}
+
+// The box around every part of a shape a receiver can test, widened by the margin; empty for
+// a shape without parts, everything for one that cannot be bounded.
+struct ShapeBounds {
+    float minX = kInfinity;
+    float maxX = -kInfinity;
+    float minY = kInfinity;
+    float maxY = -kInfinity;
+    bool boxed = false;
+    // Centre and half sizes, for the test of each receiver.
+    float centreX = 0.0f;
+    float centreY = 0.0f;
+    float halfX = 0.0f;
+    float halfY = 0.0f;
+
+    void Take(float x0, float x1, float y0, float y1) {
+        if (!Ordinary(x0) || !Ordinary(x1) || !Ordinary(y0) || !Ordinary(y1)) {
+            Unbounded();
+            return;
+        }
+        minX = std::min(minX, std::min(x0, x1) - kRejectMargin);
+        maxX = std::max(maxX, std::max(x0, x1) + kRejectMargin);
+        minY = std::min(minY, std::min(y0, y1) - kRejectMargin);
+        maxY = std::max(maxY, std::max(y0, y1) + kRejectMargin);
+    }
+    void Unbounded() {
+        minX = -kInfinity;
+        maxX = kInfinity;
+        minY = -kInfinity;
+        maxY = kInfinity;
+    }
+    // An empty or unbounded box gives a NaN centre, which rejects nothing.
+    void Finish() {
+        centreX = (minX + maxX) * 0.5f;
+        centreY = (minY + maxY) * 0.5f;
+        halfX = (maxX - minX) * 0.5f;
+        halfY = (maxY - minY) * 0.5f;
+    }
+
+    // True when the receiver certainly cannot react to the shape: its reach ends outside the
+    // box (rounding here is far below the margin). An infinite reach or a NaN anywhere never
+    // compares as clear. Both axes are tested without a branch between them, so the walk over
+    // a list stays predictable.
+    bool Clear(const CGameObject& object) const {
+        const float reach = object.hitReach;
+        const float x = object.position.x;
+        const float y = object.position.y;
+        if (boxed && !(Ordinary(x) && Ordinary(y))) {
+            return false;
+        }
+        const bool farX = std::fabs(x - centreX) - reach > halfX;
+        const bool farY = std::fabs(y - centreY) - reach > halfY;
+        return farX | farY;
+    }
+};
+
+ShapeBounds BoundsOf(const HitShape& shape) {
+    ShapeBounds bounds;
+    if ((shape.flags & ~(SHAPE_CIRCLES | SHAPE_POLYGON | SHAPE_BOX)) != 0) {
+        bounds.Unbounded();
+        bounds.Finish();
+        return bounds;
+    }
+    // Circles and points count even without their flag: a receiver may test them anyway.
+    const int circles = ClampedCircleCount(shape);
+    for (int i = 0; i < circles; ++i) {
+        // A negative radius widens the reach as much as a positive one.
+        const float r = std::fabs(shape.circleRadii[i]);
+        const Vector3& c = shape.circleCentres[i];
+        bounds.Take(c.x - r, c.x + r, c.y - r, c.y + r);
+    }
+    const int points = ClampedPointCount(shape);
+    for (int i = 0; i < points; ++i) {
+        bounds.Take(shape.points[i].x, shape.points[i].x, shape.points[i].y, shape.points[i].y);
+    }
+    if ((shape.flags & SHAPE_BOX) != 0) {
+        const RECT& b = shape.box;
+        bounds.boxed = true;
+        bounds.Take(static_cast<float>(b.left), static_cast<float>(b.right),
+                    static_cast<float>(b.top), static_cast<float>(b.bottom));
+    }
+    bounds.Finish();
+    return bounds;
+}
 
 } // namespace
 
@@ -81,7 +189,11 @@ void CObjectRegistry::EraseFromList(int index) {
     const int kind = KIND_BITS[index];
     std::vector<CGameObject*>& list = data.lists[index];
     std::size_t kept = 0;
-    for (CGameObject* object : list) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        CGameObject* object = list[i];
+        if (i + kPrefetchAhead < list.size()) {
+            __builtin_prefetch(list[i + kPrefetchAhead]);
+        }
         if ((object->pendingKinds_ & kind) != 0) {
             object->pendingKinds_ &= ~kind;
             object->listedKinds_ &= ~kind;
@@ -124,14 +236,25 @@ CGameObject* CObjectRegistry::GetFirst(int kind) {
 bool CObjectRegistry::HitTest(int kindMask, HitShape* shape, int flags) {
     RegistryData& data = Data();
     bool hit = false;
+    // Receivers may write the shape's totals, never its parts: the bounds hold for the call.
+    const ShapeBounds bounds = BoundsOf(*shape);
     for (int k = 0; k < KIND_COUNT; ++k) {
         if ((kindMask & KIND_BITS[k]) == 0) {
             continue;
         }
-        // Receivers may add to or empty lists (a bar break clears bullets): re-read the size.
+        // Receivers may add to or empty lists (a bar break clears bullets): re-read the list
+        // after every hit test; skipping the ones out of reach runs nothing.
         const std::vector<CGameObject*>& list = data.lists[k];
         for (std::size_t i = 0; i < list.size(); ++i) {
-            if (list[i]->HitTest(shape)) {
+            CGameObject* const* objects = list.data();
+            const std::size_t count = list.size();
+            while (i < count && bounds.Clear(*objects[i])) {
+                ++i;
+            }
+            if (i == count) {
+                break;
+            }
+            if (objects[i]->HitTest(shape)) {
                 if ((flags & HIT_STOP_AT_FIRST) != 0) {
                     return true;
                 }
@@ -189,6 +312,11 @@ void CObjectRegistry::UpdateBulletsAndItems() {
     for (int index : {3, 4}) {
         const std::vector<CGameObject*>& list = data.lists[index];
         for (std::size_t i = 0; i < list.size(); ++i) {
+            // The objects lie wherever their pools keep them: the first two lines of one a few
+            // places ahead are fetched while this one updates.
+            if (i + kPrefetchAhead < list.size()) {
+                Prefetch(list[i + kPrefetchAhead]);
+            }
             list[i]->Update();
         }
     }

@@ -36,6 +36,7 @@ constexpr float kEntrySpeed = -5.0f;
 
 CPlayer::CPlayer() {
     registryKind = KIND_PLAYER;
+    hitReach = 8.0f; // the graze radius
 }
 
 CPlayer::~CPlayer() {

@@ -2,9 +2,11 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "game/engine/geometry.h"
 #include "game/engine/math_tables.h"
+#include "game/engine/saturate.h"
 
 namespace {
 
@@ -38,6 +40,53 @@ TEST_F(Maths, AngleOf) {
         EXPECT_EQ(AngleOf(c.dx, c.dy), c.expected) << c.dx << "," << c.dy;
     }
     EXPECT_EQ(AngleOf(NAN, 1), 0);
+}
+
+// AngleOf takes a quicker road than atan2 for most directions; it must give the exact form's
+// step for every one: near every step boundary, at every scale, and for the odd values.
+TEST_F(Maths, AngleOfMatchesTheExactFormEverywhere) {
+    const auto exact = [](float dx, float dy) {
+        return SaturatingInt(std::atan2(static_cast<double>(dy), static_cast<double>(dx)) *
+                             2048.0 / 3.14159265358979323846);
+    };
+    int checked = 0;
+    const auto check = [&](float dx, float dy) {
+        ++checked;
+        ASSERT_EQ(AngleOf(dx, dy), exact(dx, dy)) << std::hexfloat << dx << ", " << dy;
+    };
+    // Directions on and just beside every step boundary, at several lengths.
+    for (int step = -2048; step <= 2048; ++step) {
+        const double a = step * 3.14159265358979323846 / 2048.0;
+        for (double length : {1.0e-30, 0.5, 3.0, 700.0, 1.0e7, 1.0e30}) {
+            const float x = static_cast<float>(std::cos(a) * length);
+            const float y = static_cast<float>(std::sin(a) * length);
+            for (float bx : {std::nextafter(x, -INFINITY), x, std::nextafter(x, INFINITY)}) {
+                for (float by : {std::nextafter(y, -INFINITY), y, std::nextafter(y, INFINITY)}) {
+                    check(bx, by);
+                }
+            }
+        }
+    }
+    // Field-sized differences like the game's aims and orbits.
+    std::uint32_t seed = 99;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    };
+    for (int i = 0; i < 300000; ++i) {
+        const float dx = static_cast<float>(static_cast<int>(next() % 2400001u) - 1200000) / 1000.0f;
+        const float dy = static_cast<float>(static_cast<int>(next() % 2400001u) - 1200000) / 1000.0f;
+        check(dx, dy);
+    }
+    // Axes, signed zeros, tiny, huge, infinite and NaN components.
+    const float odd[] = {0.0f, -0.0f, 1.0e-45f, -1.0e-45f, 1.0e-38f, 1.0f, -1.0f,
+                         3.4e38f, -3.4e38f, INFINITY, -INFINITY, NAN};
+    for (float dx : odd) {
+        for (float dy : odd) {
+            check(dx, dy);
+        }
+    }
+    EXPECT_GT(checked, 300000);
 }
 
 TEST_F(Maths, NextPowerOfTwo) {

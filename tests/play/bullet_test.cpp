@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 using sorine::test::At;
 using sorine::test::Target;
@@ -414,4 +417,118 @@ TEST_F(BulletTest, AHitThatClearsTheBulletsMidPassIsSafe) {
     EXPECT_FALSE(b2.IsActive());
     EXPECT_TRUE(CObjectRegistry::List(KIND_ENEMY_BULLET).empty());
     EXPECT_EQ(CObjectRegistry::List(KIND_ITEM).size(), 2u);
+}
+
+namespace {
+
+bool SameVector(const Vector3& p, const Vector3& q) {
+    return std::memcmp(&p, &q, sizeof(Vector3)) == 0;
+}
+
+// Every field of two shapes, compared bit for bit.
+void ExpectSameShape(const HitShape& got, const HitShape& want, const std::string& where) {
+    EXPECT_EQ(got.autoCollect, want.autoCollect) << where;
+    EXPECT_EQ(got.flags, want.flags) << where;
+    EXPECT_EQ(got.circleCount, want.circleCount) << where;
+    for (int i = 0; i < HIT_SHAPE_MAX_CIRCLES; ++i) {
+        EXPECT_TRUE(SameVector(got.circleCentres[i], want.circleCentres[i])) << where << " c" << i;
+        EXPECT_EQ(std::memcmp(&got.circleRadii[i], &want.circleRadii[i], sizeof(float)), 0)
+            << where << " r" << i;
+    }
+    EXPECT_EQ(std::memcmp(&got.power, &want.power, sizeof(float)), 0) << where;
+    EXPECT_EQ(got.box.left, want.box.left) << where;
+    EXPECT_EQ(got.box.top, want.box.top) << where;
+    EXPECT_EQ(got.box.right, want.box.right) << where;
+    EXPECT_EQ(got.box.bottom, want.box.bottom) << where;
+    EXPECT_EQ(got.pointCount, want.pointCount) << where;
+    for (int i = 0; i < HIT_SHAPE_MAX_POINTS; ++i) {
+        EXPECT_TRUE(SameVector(got.points[i], want.points[i])) << where << " p" << i;
+    }
+    EXPECT_EQ(got.pickedScore, want.pickedScore) << where;
+    EXPECT_EQ(got.pickedPower, want.pickedPower) << where;
+    EXPECT_EQ(got.sparkKind, want.sparkKind) << where;
+    EXPECT_EQ(got.pickedLives, want.pickedLives) << where;
+    EXPECT_EQ(got.pickedBombs, want.pickedBombs) << where;
+    EXPECT_EQ(got.keepTesting, want.keepTesting) << where;
+}
+
+// Keeps a copy of every shape it is offered, then scribbles on what receivers may write.
+class ShapeRecorder : public CGameObject {
+public:
+    bool HitTest(HitShape* shape) override {
+        offered.push_back(*shape);
+        shape->pickedScore += 100;
+        shape->pickedPower += 1;
+        shape->pickedLives += 1;
+        shape->pickedBombs += 1;
+        shape->power = 0.0f;
+        shape->sparkKind = 1;
+        shape->autoCollect = 1;
+        shape->keepTesting = 1;
+        return false;
+    }
+    std::vector<HitShape> offered;
+};
+
+} // namespace
+
+// The moving bullets share one shape between them: whatever the bullet before was (circle,
+// polygon, no shape) and whatever a receiver wrote into it, each is offered exactly the shape
+// a fresh build gives.
+TEST_F(BulletTest, EveryMovingBulletIsOfferedTheShapeOfAFreshBuild) {
+    ShapeRecorder player;
+    player.state = OBJ_ACTIVE;
+    CObjectRegistry::Add(KIND_PLAYER, &player);
+    const int graphics[] = {20, 20, 0, 40, 33, 9, 44, 44, 47, 28, 34, 5, 40, 41, 23};
+    std::vector<HitShape> expected;
+    int step = 0;
+    for (int g : graphics) {
+        a.SetGraphic(g);
+        a.SetPower(0.25f * static_cast<float>(step % 5));
+        a.Fire(At(100.0f + static_cast<float>(step), 300.0f), (step * 731) & 4095, 0);
+        a.SetSpeed(3.0f);
+        HitShape fresh;
+        a.BuildHitShape(&fresh);
+        expected.push_back(fresh);
+        a.Update();
+        CObjectRegistry::ApplyRemovals();
+        ++step;
+    }
+    ASSERT_EQ(player.offered.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        ExpectSameShape(player.offered[i], expected[i], "graphic " + std::to_string(graphics[i]));
+    }
+}
+
+// A bullet moved while another bullet's test runs gets its own shape: the outer test still
+// offers its own parts to the receivers after it.
+TEST_F(BulletTest, ABulletMovedFromInsideAHitTestDoesNotDisturbTheOuterShape) {
+    class Mover : public ShapeRecorder {
+    public:
+        bool HitTest(HitShape* shape) override {
+            if (inner != nullptr) {
+                CBullet* b = inner;
+                inner = nullptr;
+                b->Update();
+            }
+            return ShapeRecorder::HitTest(shape);
+        }
+        CBullet* inner = nullptr;
+    } player;
+    player.state = OBJ_ACTIVE;
+    CObjectRegistry::Add(KIND_PLAYER, &player);
+    a.SetGraphic(20);
+    a.Fire(At(100, 300), 512, 0);
+    b2.SetGraphic(45);
+    b2.Fire(At(200, 200), 0, 0);
+    HitShape outer;
+    a.BuildHitShape(&outer);
+    HitShape inner;
+    b2.BuildHitShape(&inner);
+    player.inner = &b2;
+    a.Update();
+    // The inner bullet's shape is offered first (from inside), then the outer one.
+    ASSERT_EQ(player.offered.size(), 2u);
+    ExpectSameShape(player.offered[0], inner, "inner");
+    ExpectSameShape(player.offered[1], outer, "outer");
 }

@@ -3,7 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "game/engine/geometry.h"
+#include "game/engine/saturate.h"
+
+#include <cstdint>
 #include <functional>
+#include <limits>
+#include <memory>
+#include <vector>
 
 using sorine::test::At;
 using sorine::test::RegistryTest;
@@ -182,4 +189,184 @@ TEST_F(Registry, HoldAndReleaseReachPlayerAndEnemiesOnly) {
     EXPECT_EQ(bullet.holdFlag, 0);
     CObjectRegistry::ReleaseActors();
     EXPECT_EQ(player.holdFlag + enemy.holdFlag, 0);
+}
+
+namespace {
+
+// A receiver shaped like the enemies: circles and polygons within its radius, boxes against its
+// own box; it declares that radius as its reach and counts every shape it is offered.
+class Bounded : public CGameObject {
+public:
+    Bounded(float x, float y, float radius, bool declareReach) : radius_(radius) {
+        position = At(x, y);
+        state = OBJ_ACTIVE;
+        if (declareReach) {
+            hitReach = radius;
+        }
+    }
+    // What HitTest answers, without counting.
+    bool Touches(const HitShape& shape) const {
+        if ((shape.flags & SHAPE_CIRCLES) != 0 && HitsCircles(shape, radius_)) {
+            return true;
+        }
+        if ((shape.flags & SHAPE_POLYGON) != 0 && HitsPolygon(shape, radius_)) {
+            return true;
+        }
+        if ((shape.flags & SHAPE_BOX) != 0) {
+            const RECT own = {SaturatingInt(position.x - radius_), SaturatingInt(position.y - radius_),
+                              SaturatingInt(position.x + radius_), SaturatingInt(position.y + radius_)};
+            return RectsOverlap(own, shape.box) != 0;
+        }
+        return false;
+    }
+    bool HitTest(HitShape* shape) override {
+        ++offered;
+        return Touches(*shape);
+    }
+    int offered = 0;
+
+private:
+    float radius_;
+};
+
+HitShape PolygonAt(float x, float y) {
+    HitShape shape;
+    shape.flags = SHAPE_POLYGON;
+    shape.pointCount = 4;
+    const float corners[4][2] = {{0, 0}, {15, 0}, {0, 3}, {15, 3}};
+    for (int i = 0; i < 4; ++i) {
+        shape.points[i] = At(x + corners[i][0], y + corners[i][1]);
+    }
+    return shape;
+}
+
+HitShape BoxAt(int left, int top, int right, int bottom) {
+    HitShape shape;
+    shape.flags = SHAPE_BOX;
+    shape.box = {left, top, right, bottom};
+    return shape;
+}
+
+} // namespace
+
+// The reject in front of the hit tests must never change an answer: over a field of receivers
+// and shapes of every kind, every receiver that was not offered a shape would have missed it,
+// and the registry's answer and first match are those of offering it to everyone in order.
+TEST_F(Registry, ReceiversOutOfReachAreSkippedWithoutChangingAnyAnswer) {
+    std::vector<std::unique_ptr<Bounded>> receivers;
+    for (int i = 0; i < 48; ++i) {
+        const float x = 20.0f + static_cast<float>((i * 37) % 540);
+        const float y = static_cast<float>((i * 53) % 600);
+        receivers.push_back(std::make_unique<Bounded>(x, y, 4.0f + static_cast<float>(i % 5) * 8.0f,
+                                                      i % 7 != 0));
+        CObjectRegistry::Add(KIND_ENEMY, receivers.back().get());
+    }
+    std::uint32_t seed = 12345;
+    auto next = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+    };
+    int skipped = 0;
+    int hits = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const float x = static_cast<float>(next(620)) - 10.0f + 0.25f * static_cast<float>(next(4));
+        const float y = static_cast<float>(next(640)) - 20.0f;
+        HitShape shape;
+        switch (round % 4) {
+        case 0: shape = CircleAt(x, y, static_cast<float>(next(20)) - 4.0f); break;
+        case 1: shape = PolygonAt(x, y); break;
+        case 2: shape = BoxAt(static_cast<int>(x), static_cast<int>(y), static_cast<int>(x) + 40,
+                              static_cast<int>(y) + next(60) - 10); break;
+        default:
+            shape = CircleAt(x, y, 2.0f);
+            shape.circleCount = 2;
+            shape.circleCentres[1] = At(y, x);
+            shape.circleRadii[1] = 6.0f;
+            shape.flags |= SHAPE_POLYGON;
+            shape.pointCount = 3;
+            shape.points[0] = At(x, y + 30);
+            shape.points[1] = At(x + 20, y + 30);
+            shape.points[2] = At(x, y + 50);
+            break;
+        }
+        const int flags = round % 3 == 0 ? HIT_STOP_AT_FIRST : 0x2000;
+        std::vector<int> before;
+        for (const auto& r : receivers) {
+            before.push_back(r->offered);
+        }
+        bool expected = false;
+        int firstMatch = -1;
+        for (std::size_t i = 0; i < receivers.size(); ++i) {
+            if (receivers[i]->Touches(shape)) {
+                expected = true;
+                firstMatch = firstMatch < 0 ? static_cast<int>(i) : firstMatch;
+            }
+        }
+        ASSERT_EQ(CObjectRegistry::HitTest(KIND_ENEMY, &shape, flags), expected) << round;
+        hits += expected ? 1 : 0;
+        for (std::size_t i = 0; i < receivers.size(); ++i) {
+            const int offered = receivers[i]->offered - before[i];
+            const bool reached = (flags & HIT_STOP_AT_FIRST) == 0 || firstMatch < 0 ||
+                                 static_cast<int>(i) <= firstMatch;
+            if (!reached) {
+                ASSERT_EQ(offered, 0) << "round " << round << " receiver " << i;
+            } else if (offered == 0) {
+                ASSERT_FALSE(receivers[i]->Touches(shape)) << "round " << round << " receiver " << i;
+                ++skipped;
+            }
+        }
+    }
+    // Most shapes hit nothing and most receivers were never asked.
+    EXPECT_GT(hits, 100);
+    EXPECT_GT(skipped, 3000 * 20);
+}
+
+// Shapes and positions the reject cannot bound offer the shape as before.
+TEST_F(Registry, UnboundedShapesAndPositionsAreStillOffered) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        float x, y;
+        HitShape shape;
+        bool offered;
+    };
+    HitShape unknownFlag = CircleAt(500, 500, 2);
+    unknownFlag.flags |= 8;
+    HitShape hugeCircle = CircleAt(500, 500, 1.0e6f);
+    HitShape nanCircle = CircleAt(nan, 10, 2);
+    HitShape negative = CircleAt(100, 140, -30);
+    HitShape unflagged = CircleAt(100, 100, 2);
+    unflagged.flags = 0; // a circle without its flag still bounds the shape
+    HitShape empty;
+    const Case cases[] = {
+        {"far circle", 100, 100, CircleAt(300, 300, 8), false},
+        {"unknown flag bit", 100, 100, unknownFlag, true},
+        {"huge radius", 100, 100, hugeCircle, true},
+        {"NaN centre", 100, 100, nanCircle, true},
+        {"negative radius reaches as far as a positive one", 100, 100, negative, true},
+        {"NaN x, shape level with it", nan, 100, CircleAt(300, 100, 8), true},
+        {"infinite position, circle", inf, 100, CircleAt(300, 300, 8), false},
+        {"huge position, box", 3.0e9f, 100, BoxAt(-100, 90, -200, 110), true},
+        {"huge box", 100, 100, BoxAt(-2000000000, 0, 2000000000, 10), true},
+        {"unflagged circle", 100, 100, unflagged, true},
+        {"no parts", 100, 100, empty, true},
+    };
+    for (const Case& c : cases) {
+        CObjectRegistry::ClearAll();
+        Bounded r(c.x, c.y, 12.0f, true);
+        CObjectRegistry::Add(KIND_ENEMY, &r);
+        HitShape shape = c.shape;
+        CObjectRegistry::HitTest(KIND_ENEMY, &shape, 0);
+        EXPECT_EQ(r.offered, c.offered ? 1 : 0) << c.name;
+    }
+    // Without a declared reach every shape is offered.
+    CObjectRegistry::ClearAll();
+    Bounded anywhere(100, 100, 12.0f, false);
+    CObjectRegistry::Add(KIND_ENEMY, &anywhere);
+    HitShape far = CircleAt(400, 400, 2);
+    CObjectRegistry::HitTest(KIND_ENEMY, &far, 0);
+    HitShape none;
+    CObjectRegistry::HitTest(KIND_ENEMY, &none, 0);
+    EXPECT_EQ(anywhere.offered, 2);
 }
