@@ -5,7 +5,7 @@ TEST_DIR := build/asan
 TSAN_DIR := build/tsan
 BENCH_DIR := build/bench
 
-.PHONY: run build test test-build test-tsan bench deps clean
+.PHONY: run build test test-build test-tsan bench fuzz deps clean
 
 deps:
 	@scripts/install-deps
@@ -41,6 +41,11 @@ bench: deps
 	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DSORINE_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_DIR) -j $(JOBS)
 	@for b in $(BENCH_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# Long coverage-guided campaigns over every reader (AFL++, installed on first use); see the
+# README. FUZZ_SECONDS, FUZZ_JOBS and FUZZ_TARGETS choose how long, how many at once and which.
+fuzz: deps
+	@scripts/fuzz
 
 clean:
 	rm -rf build

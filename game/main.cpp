@@ -8,6 +8,7 @@
 #include "game/cast/boss_kinds.h"
 #include "game/cast/small_enemy_kinds.h"
 #include "game/engine/application.h"
+#include "game/engine/random.h"
 #include "game/engine/system_settings.h"
 #include "game/scenes/character_select_scene.h"
 #include "game/scenes/control_demo_scene.h"
@@ -83,6 +84,7 @@ void RegisterScenes() {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     CoInitialize(nullptr);
+    SeedRandomGeneratorFromClock();
     CSystemSettings::Load();
     {
         auto application = std::make_unique<CApplication>();
@@ -101,6 +103,13 @@ int main() {
     // The roster creates the enemies of a stage by spawn type from this table.
     sorine::cast::RegisterSmallEnemyKinds();
     sorine::cast::RegisterBossKinds();
+    // Without a screen to show it on, the game would run unseen until killed: say so and end,
+    // before anything is read or written.
+    if (!sorine::DisplayAvailable()) {
+        MessageBoxA(nullptr, "No display is available for the game window (is DISPLAY or WAYLAND_DISPLAY set?)", "",
+                    MB_OK | MB_ICONERROR);
+        return 1;
+    }
     char no_arguments[] = "";
     return WinMain(GetModuleHandleA(nullptr), nullptr, no_arguments, SW_SHOWNORMAL);
 }

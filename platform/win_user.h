@@ -150,4 +150,8 @@ namespace sorine {
 void RegisterStringResource(UINT id, const char* text);
 void RegisterIconResource(UINT id, int width, int height, const DWORD* argb);
 
+// Whether a video driver that shows windows has started (or the one SDL_VIDEODRIVER names).
+// A program that needs a window checks it before anything else and ends when it is false.
+bool DisplayAvailable();
+
 }  // namespace sorine

@@ -114,13 +114,13 @@ void CBossPirelle::OnBarBreak(int bar) {
     }
 }
 
-void CBossPirelle::ArmTimer(int index) {
+void CBossPirelle::ArmTimer(int index, bool keepVolleys) {
     ActionTimer& timer = timers[static_cast<std::size_t>(index)];
     timer.countdown = 0;
-    // Both counters restart: a volley count left over by a stopped run would otherwise cut the
-    // next run short.
     timer.first = 0;
-    timer.second = 0;
+    if (!keepVolleys) {
+        timer.second = 0;
+    }
 }
 
 bool CBossPirelle::TimerStopped(int index) const {
@@ -370,7 +370,9 @@ void CBossPirelle::PhaseThree() {
             animationMode = 0;
             animationCounter = 0;
             frameCounter = 0;
-            ArmTimer(3);
+            // The star volleys go on counting across loops: the stop at the end of the sweep
+            // leaves six of eight, so the next loop fires two and the one after six again.
+            ArmTimer(3, true);
             state = 36;
         }
         break;

@@ -52,7 +52,8 @@ private:
     // Advances the mode-2 animation; true when its counter reaches `frames`.
     bool CountModeTwo(int frames);
     void OrbitSatellites();
-    void ArmTimer(int index);
+    // Countdown 0 and the call count cleared; the volley count too unless it is kept.
+    void ArmTimer(int index, bool keepVolleys = false);
     bool TimerStopped(int index) const;
     void SetCircleSpins(int spin);
     void StopTimersAndCircles();

@@ -268,8 +268,9 @@ void CBossTokivaren::BurstParticles(int index) {
     const int kind = kBurstKinds[static_cast<std::size_t>(std::clamp(index, 0, 2))];
     for (int i = 0; i < kBurstParticles; ++i) {
         CMagicParticle* particle = CParticlePool::Alloc();
+        // A particle that is not available is skipped; the burst goes on with the next.
         if (particle == nullptr) {
-            return;
+            continue;
         }
         // One draw per statement: the order is part of a replay.
         const int a = static_cast<int>(Random(4096));

@@ -14,6 +14,19 @@ bool PictureSizeFits(long long width, long long height) {
            width * height <= INT32_MAX / 4;
 }
 
+// The most bytes an LZSS stream of `input` bytes can produce: one flag byte and eight
+// references of two bytes, each copying 18 bytes, is the densest the format gets.
+std::size_t LzssMaxOutput(std::size_t input) {
+    return (input / 17 + 1) * 8 * 18;
+}
+
+bool PixelsReachable(long long width, long long height, int bits, std::size_t data_bytes, bool lzss) {
+    const long long bytes_per_pixel = bits >= 8 ? bits / 8 : 1;
+    const long long needed = width * height * bytes_per_pixel;
+    const std::size_t available = lzss ? LzssMaxOutput(data_bytes) : data_bytes;
+    return needed <= static_cast<long long>(available);
+}
+
 }  // namespace sorine
 
 using sorine::ReadLe16;
@@ -72,6 +85,11 @@ bool CBmpCodec::ReadHeader(const BYTE* data, int& width, int& height) {
     if (bits < 8 || !sorine::PictureSizeFits(w, h) || (bits == 8 && file_size_ < kBmpPaletteHeader)) {
         return false;
     }
+    // Every pixel must come from the file: a header alone cannot make a loader allocate for it.
+    const DWORD header = bits == 8 ? kBmpPaletteHeader : kBmpHeader;
+    if (file_size_ < header || !sorine::PixelsReachable(w, h, bits, file_size_ - header, false)) {
+        return false;
+    }
     width = w;
     height = h;
     return true;
@@ -112,6 +130,13 @@ bool CGdfCodec::ReadHeader(const BYTE* data, int& width, int& height) {
     const DWORD bits = ReadLe32(data + 12);
     if ((bits != 8 && bits != 24 && bits != 32) || !sorine::PictureSizeFits(w, h) ||
         (bits == 8 && file_size_ < kGdfPaletteHeader)) {
+        return false;
+    }
+    // Every pixel must be reachable from the data: plain by its size, packed by the most the
+    // stream could expand to. A 34-byte file must not claim half a gigabyte.
+    const DWORD header = bits == 8 ? kGdfPaletteHeader : kGdfHeader;
+    const bool compressed = (ReadLe32(data + 16) & 1) != 0;
+    if (!sorine::PixelsReachable(w, h, static_cast<int>(bits), file_size_ - header, compressed)) {
         return false;
     }
     width = w;

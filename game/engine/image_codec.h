@@ -3,6 +3,8 @@
 // top-down. Sizes the data cannot back are refused; pixels it cannot supply come out zero.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/win_types.h"
 
 class CImageCodec {
@@ -35,6 +37,10 @@ namespace sorine {
 
 // Widths and heights whose pixel count, times 4 bytes, still fits a signed 32-bit count.
 bool PictureSizeFits(long long width, long long height);
+// The most bytes an LZSS stream of `input` bytes can decode to.
+std::size_t LzssMaxOutput(std::size_t input);
+// Whether `data_bytes` of pixel data (LZSS-packed or plain) can hold every pixel of the picture.
+bool PixelsReachable(long long width, long long height, int bits, std::size_t data_bytes, bool lzss);
 
 inline DWORD ReadLe32(const BYTE* p) {
     return static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8 | static_cast<DWORD>(p[2]) << 16 |

@@ -55,12 +55,14 @@ void COggDecoder::Close() {
         opened_ = false;
     }
     file_ = MemoryFile{};
-    cache_.reset();
+    cache_ = std::vector<std::uint8_t>();
+    decoded_ = 0;
     pcm_length_ = 0;
     position_ = 0;
     carry_size_ = 0;
     loop_start_ = 0;
     looped_ = false;
+    ended_ = false;
 }
 
 bool COggDecoder::Open(const std::string& path) {
@@ -152,18 +154,19 @@ bool COggDecoder::OpenFile(const std::string& path, DWORD offset, DWORD size) {
     format_.nAvgBytesPerSec = format_.nSamplesPerSec * format_.nBlockAlign;
     format_.cbSize = 0;
 
-    // Whole frames, in 64-bit integers: the length always lands on a frame boundary.
-    const std::int64_t bytes = static_cast<std::int64_t>(frames) * format_.nBlockAlign;
-    if (bytes > std::numeric_limits<std::int32_t>::max() - kCacheSpare) {
+    // Whole frames, so the length lands on a frame boundary. The claim is checked before it is
+    // multiplied: a page may claim close to 2^63 frames.
+    const std::int64_t max_frames =
+        (std::numeric_limits<std::int32_t>::max() - kCacheSpare) / format_.nBlockAlign;
+    if (frames > max_frames) {
         Close();
         return false;
     }
-    pcm_length_ = static_cast<std::int32_t>(bytes);
-    cache_.reset(new (std::nothrow) std::uint8_t[pcm_length_ + kCacheSpare]);
-    if (!cache_) {
-        Close();
-        return false;
-    }
+    // No packet yields more than 4096 frames and none takes less than two bytes of the file
+    // (its data and its lacing byte): a longer claim is a lie, and the sound is what the file
+    // can hold. Anything it then fails to deliver plays as the silence of a short stream.
+    const std::int64_t reachable = static_cast<std::int64_t>(file_.size) * 2048;
+    pcm_length_ = static_cast<std::int32_t>(std::min<std::int64_t>(frames, reachable) * format_.nBlockAlign);
     position_ = 0;
     loop_start_ = 0;
     carry_size_ = 0;
@@ -207,6 +210,33 @@ void COggDecoder::LoadLoopPoints(const std::string& path) {
     }
 }
 
+bool COggDecoder::ReserveCache(std::int64_t end) {
+    if (end <= static_cast<std::int64_t>(cache_.size())) {
+        return true;
+    }
+    const std::int64_t cap = static_cast<std::int64_t>(pcm_length_) + kCacheSpare;
+    if (end > cap) {
+        return false;
+    }
+    // Doubling keeps the copies few; the cap keeps a lying length from mattering.
+    const std::int64_t grown = std::min(cap, std::max<std::int64_t>(end, 2 * static_cast<std::int64_t>(cache_.size())));
+    try {
+        cache_.resize(static_cast<std::size_t>(grown));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+void COggDecoder::EndDecoding() {
+    ended_ = true;
+    // From here on the sound is the part decoded so far, looping from the cache like any other.
+    pcm_length_ = decoded_;
+    if (loop_start_ >= pcm_length_) {
+        loop_start_ = 0;
+    }
+}
+
 int COggDecoder::ServeCarry(std::uint8_t* destination, int count) {
     // Never more than asked: the rest of the carry waits for the next request.
     const int n = std::min(carry_size_, count);
@@ -228,14 +258,21 @@ int COggDecoder::ReadPcm(void* destination, int count) {
     }
     int failures = 0;
     while (written < count) {
+        // A stream that ended before it gave anything is silence, however often it is asked.
+        if (ended_ && pcm_length_ == 0) {
+            std::memset(out + written, 0, count - written);
+            return count;
+        }
         if (position_ >= pcm_length_) {
             position_ = loop_start_;
             looped_ = true;
-            ov_pcm_seek(&vorbis_, 0);
+            if (!ended_) {
+                ov_pcm_seek(&vorbis_, 0);
+            }
         }
         if (looped_) {
             const int n = std::min(count - written, pcm_length_ - position_);
-            std::memcpy(out + written, cache_.get() + position_, n);
+            std::memcpy(out + written, cache_.data() + position_, n);
             position_ += n;
             written += n;
             continue;
@@ -243,6 +280,16 @@ int COggDecoder::ReadPcm(void* destination, int count) {
         char chunk[kChunk];
         int section = 0;
         long n = ov_read(&vorbis_, chunk, kChunk, 0, 2, 1, &section);
+        // Only a hole is worth another read: after any other error libvorbisfile's state is not
+        // safe to decode from again (a damaged codebook makes the next read divide by zero).
+        // The rest of this request is silence, as for a short stream.
+        const bool hard_error = n < 0 && n != OV_HOLE;
+        if (hard_error || (n > 0 && !ReserveCache(static_cast<std::int64_t>(position_) + n))) {
+            EndDecoding();
+            std::memset(out + written, 0, count - written);
+            position_ = pcm_length_;
+            return count;
+        }
         if (n <= 0) {
             if (++failures >= 10) {
                 // The stream delivers nothing: silence for the rest, and start over.
@@ -254,10 +301,11 @@ int COggDecoder::ReadPcm(void* destination, int count) {
             continue;
         }
         // The spare bytes behind the cache absorb a read that runs past the length.
-        std::memcpy(cache_.get() + position_, chunk, n);
+        std::memcpy(cache_.data() + position_, chunk, n);
         if (position_ + n >= pcm_length_) {
             n = pcm_length_ - position_;
         }
+        decoded_ = std::max(decoded_, position_ + static_cast<std::int32_t>(n));
         const int room = count - written;
         if (n <= room) {
             std::memcpy(out + written, chunk, n);

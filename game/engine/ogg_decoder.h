@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <vorbis/vorbisfile.h>
 
@@ -54,6 +55,10 @@ private:
 
     void Close();
     int ServeCarry(std::uint8_t* destination, int count);
+    // Room in the cache for `end` bytes; false when it cannot grow that far.
+    bool ReserveCache(std::int64_t end);
+    // A hard decoding error: the stream is never read again; what it gave stays the sound.
+    void EndDecoding();
 
     WAVEFORMATEX format_{};
     std::int32_t pcm_length_ = 0;
@@ -64,8 +69,13 @@ private:
     std::uint8_t carry_[kChunk];
     std::int32_t carry_size_ = 0;
     std::int32_t loop_start_ = 0;
-    std::unique_ptr<std::uint8_t[]> cache_;
+    // Grows as PCM is decoded, up to the length plus the spare bytes, so a file that claims far
+    // more than it holds never allocates for the claim.
+    std::vector<std::uint8_t> cache_;
+    // Cache bytes that hold decoded PCM (from the start of the sound).
+    std::int32_t decoded_ = 0;
     bool looped_ = false;
+    bool ended_ = false;
     DWORD pack_offset_ = 0;
     DWORD pack_size_ = 0;
 };

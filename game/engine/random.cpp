@@ -1,6 +1,12 @@
 #include "game/engine/random.h"
 
+#include "platform/mmsystem.h"
+
 CRandom RandomGenerator;
+
+void SeedRandomGeneratorFromClock() {
+    RandomGenerator.Seed(timeGetTime());
+}
 
 void CRandom::Seed(std::uint32_t seed) {
     std::uint32_t x = seed;

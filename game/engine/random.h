@@ -23,5 +23,9 @@ private:
 
 extern CRandom RandomGenerator;
 
+// Seeds RandomGenerator with timeGetTime; WinMain does it first, so no two launches share
+// their first spreads and sparks.
+void SeedRandomGeneratorFromClock();
+
 // 0 for n = 0 (without drawing); else the next output of RandomGenerator modulo n.
 std::uint32_t Random(std::uint32_t n);

@@ -16,6 +16,7 @@
 #include "platform/testing.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -620,10 +621,14 @@ TEST_F(PirelleTest, HandDrawsItsCellOverItsCircle) {
     EXPECT_EQ(draws[0].dest_blend, static_cast<DWORD>(D3DBLEND_ONE));
 }
 
-TEST_F(PirelleTest, SweepingSatellitesCrossTheFieldAndEveryLoopFiresSixStarVolleys) {
+TEST_F(PirelleTest, SweepingSatellitesCrossTheFieldAndLoopsAlternateSixAndTwoStarVolleys) {
     CBossPirelle* boss = FightingPirelle(34);
     ASSERT_NE(boss, nullptr);
-    for (int loop = 0; loop < 3; ++loop) {
+    // The sweep's stop leaves the volley count at six of eight; the next loop fires the last
+    // two and starts the count over.
+    constexpr std::array<int, 4> kVolleys = {6, 2, 6, 2};
+    constexpr std::array<int, 4> kCountAfter = {6, 0, 6, 0};
+    for (std::size_t loop = 0; loop < kVolleys.size(); ++loop) {
         SCOPED_TRACE(loop);
         ASSERT_TRUE(StepUntil(boss, 35, 400));
         EXPECT_FLOAT_EQ(boss->Circle(2)->position.y, 48.0f);
@@ -640,7 +645,8 @@ TEST_F(PirelleTest, SweepingSatellitesCrossTheFieldAndEveryLoopFiresSixStarVolle
             volleys += boss->timers[3].second != before ? 1 : 0;
         }
         EXPECT_EQ(frames, 150);
-        EXPECT_EQ(volleys, 6);
+        EXPECT_EQ(volleys, kVolleys[loop]);
+        EXPECT_EQ(boss->timers[3].second, kCountAfter[loop]);
         EXPECT_EQ(boss->timers[3].countdown, TIMER_STOPPED);
         EXPECT_NEAR(boss->Circle(2)->position.y, 552.0f, 0.1f);
         EXPECT_NEAR(boss->Circle(3)->position.y, 48.0f, 0.1f);

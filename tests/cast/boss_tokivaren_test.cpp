@@ -413,6 +413,33 @@ TEST_F(BossTokivarenTest, BurstParticlesOfEachBreak) {
     }
 }
 
+TEST_F(BossTokivarenTest, ABurstTakesTheParticlesLeftAndDrawsNothingForTheRest) {
+    ASSERT_NO_FATAL_FAILURE(MakeParticles());
+    CBossTokivaren* boss = FightingBook();
+    ASSERT_NE(boss, nullptr);
+    // Others hold all but five particles of the pool.
+    while (CParticlePool::GetFreeCount() > 5) {
+        ASSERT_NE(CParticlePool::Alloc(), nullptr);
+    }
+    const int before = CParticlePool::GetActiveCount();
+    boss->life = 601.0f;
+    boss->invincibleFrames = 0;
+    boss->invulnerable = 0;
+    boss->state = 12;
+    RandomGenerator.Seed(91);
+    HitShape shot = ShotAt(boss->position, 2.0f);
+    ASSERT_TRUE(boss->HitTest(&shot));
+    EXPECT_EQ(CParticlePool::GetActiveCount() - before, 5);
+    EXPECT_EQ(CParticlePool::GetFreeCount(), 0);
+    // Five draws for each particle placed, none for the 27 skipped.
+    CRandom reference;
+    reference.Seed(91);
+    for (int i = 0; i < 5 * 5; ++i) {
+        reference.Next();
+    }
+    EXPECT_EQ(RandomGenerator.Next(), reference.Next());
+}
+
 TEST_F(BossTokivarenTest, BodyAndShapes) {
     auto player = std::make_unique<MeasuringPlayer>();
     CObjectRegistry::Add(KIND_PLAYER, player.get());

@@ -208,6 +208,56 @@ TEST_F(ImageLoader, HeadersThatCannotBeBackedAreRefused) {
     EXPECT_EQ(pixels[0], 0xDEADBEEFu);
 }
 
+// A picture's pixels must come from its data, so the loader never allocates for a size that
+// only its header claims: plain data by its size, a packed stream by the most it can expand to.
+TEST_F(ImageLoader, SizesTheDataCannotReachAreRefused) {
+    const auto gdf_header = [](int width, int height, int bits, bool packed) {
+        std::string out("GDF\0", 4);
+        for (const std::uint32_t v : {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                                      static_cast<std::uint32_t>(bits), packed ? 1u : 0u, 0u}) {
+            out.append(reinterpret_cast<const char*>(&v), 4);
+        }
+        return out;
+    };
+    // One flag byte and eight references copying 18 bytes each: 144 bytes from 17.
+    std::string densest(1, '\0');
+    for (int i = 0; i < 8; ++i) {
+        densest += std::string("\x00\x0F", 2);
+    }
+    const std::string argb24(48, '\x40');
+    std::string bmp_claim = MakeBmp(2, 2, 24, Pattern(2, 2, false));
+    const std::int32_t big = 10000;
+    std::memcpy(&bmp_claim[18], &big, 4);
+    std::memcpy(&bmp_claim[22], &big, 4);
+    struct Row {
+        const char* name;
+        std::string file;
+        bool sized;
+    };
+    const Row rows[] = {
+        {"claims512MiB", gdf_header(16384, 8192, 32, true) + std::string(10, '\0'), false},
+        {"densestStream", gdf_header(36, 1, 32, true) + densest, true},
+        {"beyondAnyStream", gdf_header(36 * 3, 1, 32, true) + densest, false},
+        {"plainWhole", gdf_header(4, 4, 24, false) + argb24, true},
+        {"plainShortByOne", gdf_header(4, 4, 24, false) + argb24.substr(1), false},
+        {"bmpClaim", bmp_claim, false},
+        {"bmpWhole", MakeBmp(3, 2, 24, Pattern(3, 2, false)), true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        folder_.Write("r.gdf", row.file);
+        CImageLoader loader;
+        ASSERT_TRUE(loader.LoadFile(sorine::testing::WindowsPath(folder_ / "r.gdf")));
+        int w = 0;
+        int h = 0;
+        EXPECT_EQ(loader.GetImageSize(w, h), row.sized);
+        if (row.sized) {
+            std::vector<DWORD> pixels(static_cast<std::size_t>(w) * h);
+            EXPECT_TRUE(loader.Decode(pixels.data(), w, h, 32));
+        }
+    }
+}
+
 TEST(Lzss, HandMadeStreams) {
     struct Row {
         const char* name;

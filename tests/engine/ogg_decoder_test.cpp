@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "tests/engine/sound_support.h"
+#include "tests/support/ogg_surgery.h"
 
 namespace sorine::test {
 namespace {
@@ -147,6 +149,103 @@ TEST_F(OggDecoder, ABadLoopPointFileIsIgnored) {
         std::vector<std::uint8_t> out(length * 2 + 8);
         EXPECT_EQ(d.ReadPcm(out.data(), static_cast<int>(out.size())),
                   static_cast<int>(out.size()));
+    }
+}
+
+// The first ov_read of a stream with a broken codebook fails hard; reading again after that
+// is what crashed libvorbis. The decoder stops there: the sound is silence, in any request,
+// for an effect's single read as for a looping stream.
+TEST_F(OggDecoder, AHardDecodingErrorEndsTheDecodeForGood) {
+    const Bytes broken = OggWithOverfullCodebook(EncodeOrFail(Sweep(0.5, Mono22()), Mono22()));
+    ASSERT_FALSE(broken.empty());
+    {
+        // The reproducer still does what it is for: libvorbisfile opens it and its first read
+        // fails with a bad link.
+        Bytes copy = broken;
+        struct Image {
+            Bytes* data;
+            std::size_t pos;
+        } image{&copy, 0};
+        ov_callbacks cb{};
+        cb.read_func = [](void* dst, std::size_t size, std::size_t count, void* src) -> std::size_t {
+            auto* img = static_cast<Image*>(src);
+            const std::size_t n = std::min(count, (img->data->size() - img->pos) / size);
+            std::memcpy(dst, img->data->data() + img->pos, n * size);
+            img->pos += n * size;
+            return n;
+        };
+        OggVorbis_File vf;
+        ASSERT_EQ(ov_open_callbacks(&image, &vf, nullptr, 0, cb), 0);
+        char buffer[4096];
+        int section = 0;
+        EXPECT_EQ(ov_read(&vf, buffer, sizeof buffer, 0, 2, 1, &section), OV_EBADLINK);
+        ov_clear(&vf);
+    }
+    dir_.Write("broken.ogg", std::string(broken.begin(), broken.end()));
+    COggDecoder d;
+    ASSERT_TRUE(d.Open(GamePath("broken.ogg")));
+    ASSERT_GT(d.GetPcmLength(), 0);
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(d.GetPcmLength()), 0xAB);
+    EXPECT_EQ(d.ReadPcm(out.data(), static_cast<int>(out.size())), static_cast<int>(out.size()));
+    EXPECT_EQ(std::count(out.begin(), out.end(), 0), static_cast<long>(out.size()));
+    const auto more = ReadInRequests(d, 200000, {4096, 7, 65536});
+    EXPECT_EQ(std::count(more.begin(), more.end(), 0), static_cast<long>(more.size()));
+}
+
+// A page with a broken checksum is a hole: decoding goes on after it.
+TEST_F(OggDecoder, AHoleIsSkippedAndTheRestOfTheSoundPlays) {
+    const Bytes good = EncodeOrFail(Sweep(10.0, Mono22()), Mono22());
+    const Bytes holed = OggWithHole(good);
+    ASSERT_NE(holed, good);
+    dir_.Write("holed.ogg", std::string(holed.begin(), holed.end()));
+    COggDecoder d;
+    ASSERT_TRUE(d.Open(GamePath("holed.ogg")));
+    EXPECT_EQ(d.GetPcmLength(), 10 * 22050 * 2);
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(d.GetPcmLength()));
+    EXPECT_EQ(d.ReadPcm(out.data(), static_cast<int>(out.size())), static_cast<int>(out.size()));
+    // The last page comes after the hole and is decoded, not silence.
+    const std::size_t tail = out.size() * 19 / 20;
+    EXPECT_GT(std::count_if(out.begin() + static_cast<long>(tail), out.end(), [](std::uint8_t b) { return b != 0; }), 0);
+}
+
+// Lengths claimed by the last page: one whose byte count would wrap a 64-bit product, one
+// beyond what any sound may be, and a small file claiming 800 million frames, which may play
+// but only for as long as its bytes could possibly hold.
+TEST_F(OggDecoder, ClaimedLengthsAreCheckedBeforeUseAndBoundedByTheFile) {
+    struct Case {
+        const char* name;
+        OggSettings settings;
+        std::int64_t frames;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"wraps", Stereo44(), (std::int64_t{1} << 62) + 16, false},
+        {"tooLong", Stereo44(), std::int64_t{1} << 30, false},
+        {"lies", Mono22(), 800000000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Long enough for several pages: the claim sits on the last, not the first.
+        const Bytes good = EncodeOrFail(Sweep(3.0, c.settings), c.settings);
+        const Bytes claim = OggClaimingFrames(good, c.frames);
+        dir_.Write("claim.ogg", std::string(claim.begin(), claim.end()));
+        COggDecoder d;
+        ASSERT_EQ(d.Open(GamePath("claim.ogg")), c.opens);
+        if (!c.opens) {
+            continue;
+        }
+        const std::int64_t most = static_cast<std::int64_t>(claim.size()) * 2048 * d.GetFormat().nBlockAlign;
+        EXPECT_LE(d.GetPcmLength(), most);
+        // The real sound first (and the encoder's padding of its last block, which the true
+        // length would have cut), then the silence of a stream that ran short.
+        const auto reference = DecodeAll(good);
+        std::vector<std::uint8_t> out(static_cast<std::size_t>(d.GetPcmLength()));
+        EXPECT_EQ(d.ReadPcm(out.data(), static_cast<int>(out.size())), static_cast<int>(out.size()));
+        const std::size_t silent_from = reference.size() + 8192;
+        ASSERT_GE(out.size(), silent_from);
+        EXPECT_TRUE(std::equal(reference.begin(), reference.end(), out.begin()));
+        EXPECT_EQ(std::count(out.begin() + static_cast<long>(silent_from), out.end(), 0),
+                  static_cast<long>(out.size() - silent_from));
     }
 }
 

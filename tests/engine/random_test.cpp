@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing.h"
+
 namespace {
 
 // Outputs of the reference algorithm with its 1998 seeding, computed independently.
@@ -38,6 +40,22 @@ TEST(Random, ModuloAndZero) {
     EXPECT_EQ(Random(0), 0u);  // draws nothing
     EXPECT_EQ(Random(1), 0u);  // draws 2867219139
     EXPECT_EQ(Random(1000), 1585203162u % 1000);
+}
+
+// Start-up seeds from the millisecond clock, so two launches at different moments part ways.
+TEST(Random, StartUpSeedComesFromTheClock) {
+    sorine::testing::UseVirtualClock(true);
+    std::uint32_t firsts[2] = {};
+    for (int launch = 0; launch < 2; ++launch) {
+        sorine::testing::SetVirtualTime(launch == 0 ? 1234u : 98765u);
+        SeedRandomGeneratorFromClock();
+        CRandom expected;
+        expected.Seed(launch == 0 ? 1234u : 98765u);
+        firsts[launch] = RandomGenerator.Next();
+        EXPECT_EQ(firsts[launch], expected.Next());
+    }
+    EXPECT_NE(firsts[0], firsts[1]);
+    sorine::testing::UseVirtualClock(false);
 }
 
 }  // namespace

@@ -376,4 +376,6 @@ void RegisterIconResource(UINT id, int width, int height, const DWORD* argb) {
                                std::vector<DWORD>(argb, argb + static_cast<std::size_t>(width) * height)};
 }
 
+bool DisplayAvailable() { return sorine::platform::EnsureSdl(SDL_INIT_VIDEO); }
+
 }  // namespace sorine
