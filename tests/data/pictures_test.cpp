@@ -2,11 +2,13 @@
 // own image loader from the generated archives, with its load option and cell layout checked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "game/engine/image_codec.h"
 #include "game/engine/pack_file.h"
+#include "game/play/stage_script.h"
 #include "tests/data/sample_data_fixture.h"
 
 namespace sorine::datatest {
@@ -233,6 +235,70 @@ TEST_F(Pictures, EveryNameLoadsWithItsOptionAndCells) {
             ASSERT_LE(c.right, d.width);
             ASSERT_LE(c.bottom, d.height);
             EXPECT_TRUE(Shows(d, c, spec.option)) << "empty cell " << c.left << "," << c.top;
+        }
+    }
+}
+
+double Luma(DWORD p) {
+    return (0.299 * (p >> 16 & 0xFF) + 0.587 * (p >> 8 & 0xFF) + 0.114 * (p & 0xFF)) / 255.0;
+}
+double Alpha(DWORD p) { return (p >> 24) / 255.0; }
+
+// Every enemy bullet reads on light and dark fields alike: each has a light, nearly opaque
+// core and a dark, nearly opaque rim. (The player's shots, kinds 40, 41, 44 and 46, and the
+// harmless sparkles of row 8 are drawn as light glows.)
+TEST_F(Pictures, EnemyBulletsHaveALightCoreAndADarkRim) {
+    const Decoded d = LoadPicture("Bullet.bmp");
+    ASSERT_TRUE(d.ok);
+    const std::vector<Cell> cells = BulletCells();
+    for (int kind = 0; kind < 48; ++kind) {
+        if ((kind >= 32 && kind < 36) || kind == 40 || kind == 41 || kind == 44 || kind == 46) {
+            continue;
+        }
+        SCOPED_TRACE(kind);
+        const Cell& c = cells[static_cast<std::size_t>(kind)];
+        bool core = false, rim = false;
+        for (int y = c.top; y < c.bottom; ++y) {
+            for (int x = c.left; x < c.right; ++x) {
+                const DWORD p = d.at(x, y);
+                core = core || (Alpha(p) > 0.9 && Luma(p) > 0.85);
+                rim = rim || (Alpha(p) > 0.8 && Luma(p) < 0.2);
+            }
+        }
+        EXPECT_TRUE(core);
+        EXPECT_TRUE(rim);
+    }
+}
+
+// The fields under the bullets stay dark and calm: each stage's scroll tile is dark on the
+// whole and has no bright accents but a few specks, and its emblem, drawn over the field
+// during the boss fight, stays dim wherever it shows.
+TEST_F(Pictures, StageFieldsAndEmblemsStayDarkUnderTheBullets) {
+    for (const char* key : {"odra", "pirelle", "morkel", "talvenn", "knights", "aldwenby", "tomeofveil", "sefa"}) {
+        SCOPED_TRACE(key);
+        CStageScript script;
+        ASSERT_TRUE(script.Load(key));
+        std::vector<StageEvent*> layers;
+        script.Select(STAGE_CAT_LAYER, layers);
+        for (const StageEvent* e : layers) {
+            SCOPED_TRACE(e->text[1]);
+            const Decoded d = LoadPicture(e->text[1]);
+            ASSERT_TRUE(d.ok);
+            std::vector<double> luma;
+            for (DWORD p : d.pixels) {
+                luma.push_back(Luma(p) * Alpha(p));
+            }
+            std::sort(luma.begin(), luma.end());
+            if (e->value[0] == 0.0f) {
+                double sum = 0;
+                for (double l : luma) {
+                    sum += l;
+                }
+                EXPECT_LE(sum / luma.size(), 0.2);
+                EXPECT_LE(luma[luma.size() * 99 / 100], 0.45);
+            } else {
+                EXPECT_LE(luma.back(), 0.3);
+            }
         }
     }
 }

@@ -206,20 +206,21 @@ Canvas TokivarenSheet() {
     for (int f = 0; f < 3; ++f) {
         const float cx = 540.0f * f + 270, cy = 190;
         const float open = 0.8f + 0.1f * f;
-        c.Glow(cx, cy, 260, WithAlpha(Hex(0xFFB060FF), 0.45f), 1.4f);
+        c.Glow(cx, cy, 260, WithAlpha(Hex(0xFF8040C0), 0.3f), 1.4f);
         for (int side = -1; side <= 1; side += 2) {
-            // Cover, then pages fanning out.
+            // Cover, then pages fanning out: dusky pages, since the book fills the field and its
+            // bullets fly over them.
             c.Polygon({{cx, cy - 120}, {cx + side * 240 * open, cy - 150}, {cx + side * 250 * open, cy + 130}, {cx, cy + 160}},
                       VGradient(cy - 150, cy + 160, Hex(0xFF6A2A8A), Hex(0xFF2A0E3A)));
             for (int p = 0; p < 4; ++p) {
                 const float k = 1 - p * 0.06f;
                 c.Polygon({{cx, cy - 110 + p * 4}, {cx + side * 225 * open * k, cy - 135 + p * 6}, {cx + side * 232 * open * k, cy + 118 - p * 3},
                            {cx, cy + 146 - p * 3}},
-                          VGradient(cy - 135, cy + 146, Hex(0xFFFFF6E4), Hex(0xFFE0CCA8)));
+                          VGradient(cy - 135, cy + 146, Hex(0xFF5E5470), Hex(0xFF3E3450)));
             }
             for (int l = 0; l < 9; ++l) {
                 const float y = cy - 95 + l * 26;
-                c.Line(cx + side * 30, y, cx + side * 190 * open, y - 18 + l * 1.5f, 3, WithAlpha(Hex(0xFF7A50A0), 0.6f));
+                c.Line(cx + side * 30, y, cx + side * 190 * open, y - 18 + l * 1.5f, 3, WithAlpha(Hex(0xFF8A78A8), 0.5f));
             }
             c.Ring(cx + side * 120 * open, cy + 10, 40, 3, WithAlpha(Hex(0xFFC080FF), 0.7f));
         }

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "tools/make_data/art.h"
 #include "tools/make_data/font.h"
@@ -12,27 +14,69 @@ namespace {
 constexpr float kPi = 3.14159265f;
 const Rgba kWhite = Hex(0xFFFFFFFF);
 
-// A bullet: a soft glow filling its cell, a coloured body and a white core.
-void Orb(Canvas& c, float x0, float y0, float x1, float y1, float body_rx, float body_ry, const Rgba& colour) {
-    const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
-    const float gr = std::min(x1 - x0, y1 - y0) / 2;
-    c.Glow(cx, cy, gr, WithAlpha(colour, 0.55f), 1.7f);
-    c.EllipsePaint(cx, cy, body_rx, body_ry, [=](float x, float y) {
-        const float d = std::hypot((x - cx) / body_rx, (y - cy) / body_ry);
-        return Mix(kWhite, colour, std::min(1.0f, d * 1.25f));
+// Every enemy bullet is drawn the same way so it reads on any field: its body with a light
+// core, a dark rim of its own hue close around it, and a soft dark halo out to its cell's
+// edge. The body is drawn on a canvas of its own so the rim follows its outline exactly.
+const Rgba kBlack = Hex(0xFF000000);
+
+Rgba RimOf(const Rgba& colour) { return Mix(colour, kBlack, 0.85f); }
+
+template <typename Body>
+void Bullet(Canvas& sheet, float x0, float y0, float x1, float y1, const Rgba& colour, float rim, Body body) {
+    const int ix = static_cast<int>(std::floor(x0)), iy = static_cast<int>(std::floor(y0));
+    const int w = static_cast<int>(std::ceil(x1)) - ix, h = static_cast<int>(std::ceil(y1)) - iy;
+    Canvas own(w, h);
+    body(own, (x0 + x1) / 2 - ix, (y0 + y1) / 2 - iy, x1 - x0, y1 - y0);
+    own.Outline(rim, RimOf(colour));
+    sheet.Glow((x0 + x1) / 2, (y0 + y1) / 2, std::min(x1 - x0, y1 - y0) / 2, WithAlpha(Mix(colour, kBlack, 0.85f), 0.5f),
+               1.2f);
+    sheet.Draw(own, ix, iy);
+}
+
+// A body that is white in its middle and takes its colour toward its edge.
+void LitEllipse(Canvas& c, float cx, float cy, float rx, float ry, const Rgba& colour) {
+    c.EllipsePaint(cx, cy, rx, ry, [=](float x, float y) {
+        const float d = std::hypot((x - cx) / rx, (y - cy) / ry);
+        return Mix(kWhite, colour, std::clamp((d - 0.3f) * 1.6f, 0.0f, 1.0f));
     });
 }
 
-void Star(Canvas& c, float cx, float cy, float r, const Rgba& colour, float spin) {
+void Orb(Canvas& c, float x0, float y0, float x1, float y1, float body_rx, float body_ry, const Rgba& colour,
+         float rim = 1.8f) {
+    Bullet(c, x0, y0, x1, y1, colour, rim,
+           [&](Canvas& own, float cx, float cy, float, float) { LitEllipse(own, cx, cy, body_rx, body_ry, colour); });
+}
+
+std::vector<Point> StarPoints(float cx, float cy, float r, float spin) {
     std::vector<Point> pts;
     for (int i = 0; i < 10; ++i) {
         const float a = spin + i * kPi / 5;
-        const float rr = i % 2 == 0 ? r : r * 0.45f;
+        const float rr = i % 2 == 0 ? r : r * 0.5f;
         pts.push_back({cx + std::cos(a) * rr, cy + std::sin(a) * rr});
     }
+    return pts;
+}
+
+void Star(Canvas& c, float x0, float y0, float x1, float y1, float r, const Rgba& colour, float spin) {
+    Bullet(c, x0, y0, x1, y1, colour, 1.7f, [&](Canvas& own, float cx, float cy, float, float) {
+        own.Polygon(StarPoints(cx, cy, r, spin), colour);
+        own.Polygon(StarPoints(cx, cy, r * 0.55f, spin), Mix(kWhite, colour, 0.35f));
+        own.Disc(cx, cy, r * 0.3f, kWhite);
+    });
+}
+
+// A glowing star for the player's homing shot: drawn light, without the enemy bullets' rim.
+void PlayerStar(Canvas& c, float cx, float cy, float r, const Rgba& colour) {
     c.Glow(cx, cy, r * 1.25f, WithAlpha(colour, 0.5f), 1.6f);
-    c.Polygon(pts, colour);
+    c.Polygon(StarPoints(cx, cy, r, 0.0f), colour);
     c.Disc(cx, cy, r * 0.35f, kWhite);
+}
+
+// The player's shots keep a light glow: they are not to be dodged and must not hide what is.
+void PlayerOrb(Canvas& c, float x0, float y0, float x1, float y1, float body_rx, float body_ry, const Rgba& colour) {
+    const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+    c.Glow(cx, cy, std::min(x1 - x0, y1 - y0) / 2, WithAlpha(colour, 0.55f), 1.7f);
+    LitEllipse(c, cx, cy, body_rx, body_ry, colour);
 }
 
 Canvas BulletSheet() {
@@ -46,52 +90,63 @@ Canvas BulletSheet() {
         for (int k = 0; k < 4; ++k) {
             const float x0 = static_cast<float>(rows[r][0] + 20 * k), y0 = static_cast<float>(rows[r][1]);
             const float x1 = static_cast<float>(rows[r][2] + 20 * k), y1 = static_cast<float>(rows[r][3]);
-            const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
             const float w = x1 - x0, h = y1 - y0;
             const Rgba col = colours[k];
             switch (r) {
                 case 0: Orb(c, x0, y0, x1, y1, 4.5f, 4.5f, col); break;            // small pellets
-                case 1: Orb(c, x0, y0, x1, y1, 8.0f, 8.0f, col); break;            // large orbs
-                case 2: Orb(c, x0, y0, x1, y1, w * 0.42f, h * 0.3f, col); break;   // rice grains
-                case 3: Orb(c, x0, y0, x1, y1, 6.5f, 6.5f, col); c.Ring(cx, cy, 7.2f, 1.2f, kWhite); break;
-                case 4: Star(c, cx, cy, std::min(w, h) * 0.48f, col, k * 0.3f); break;
+                case 1: Orb(c, x0, y0, x1, y1, 7.5f, 7.5f, col, 2.0f); break;      // large orbs
+                case 2: Orb(c, x0, y0, x1, y1, w * 0.4f, h * 0.28f, col); break;   // rice grains
+                case 3:                                                            // ringed orbs
+                    Bullet(c, x0, y0, x1, y1, col, 1.8f, [&](Canvas& own, float cx, float cy, float, float) {
+                        LitEllipse(own, cx, cy, 6.2f, 6.2f, col);
+                        own.Ring(cx, cy, 6.4f, 1.1f, kWhite);
+                    });
+                    break;
+                case 4: Star(c, x0, y0, x1, y1, std::min(w, h) * 0.42f, col, k * 0.3f); break;
                 case 5:  // needles along the heading
-                    c.Glow(cx, cy, w / 2, WithAlpha(col, 0.5f), 1.6f);
-                    c.Polygon({{x0 + 0.5f, cy}, {cx - 1, cy - 2.6f}, {x1 - 0.5f, cy}, {cx - 1, cy + 2.6f}}, col);
-                    c.Line(x0 + 2, cy, x1 - 2, cy, 1.2f, kWhite);
+                    Bullet(c, x0, y0, x1, y1, col, 1.6f, [&](Canvas& own, float cx, float cy, float bw, float) {
+                        own.Polygon({{cx - bw / 2 + 1.6f, cy}, {cx - 1, cy - 2.4f}, {cx + bw / 2 - 1.6f, cy}, {cx - 1, cy + 2.4f}},
+                                    col);
+                        own.Line(cx - bw / 2 + 2.5f, cy, cx + bw / 2 - 2.5f, cy, 1.3f, kWhite);
+                    });
                     break;
                 case 6:  // rings
-                    c.Glow(cx, cy, w / 2, WithAlpha(col, 0.45f), 1.5f);
-                    c.Ring(cx, cy, 5.0f, 2.4f, col);
-                    c.Ring(cx, cy, 5.0f, 0.9f, kWhite);
+                    Bullet(c, x0, y0, x1, y1, col, 1.6f, [&](Canvas& own, float cx, float cy, float, float) {
+                        own.Ring(cx, cy, 4.3f, 3.2f, col);
+                        own.Ring(cx, cy, 4.3f, 2.0f, kWhite);
+                    });
                     break;
                 case 7:  // arrows
-                    c.Glow(cx, cy, h, WithAlpha(col, 0.45f), 1.5f);
-                    c.Polygon({{x1 - 0.5f, cy}, {x1 - 6, cy - 3.6f}, {x1 - 6, cy - 1.2f}, {x0 + 1, cy - 1.2f},
-                               {x0 + 1, cy + 1.2f}, {x1 - 6, cy + 1.2f}, {x1 - 6, cy + 3.6f}},
-                              col);
-                    c.Line(x0 + 2, cy, x1 - 3, cy, 0.8f, kWhite);
+                    Bullet(c, x0, y0, x1, y1, col, 1.6f, [&](Canvas& own, float cx, float cy, float bw, float) {
+                        const float l = cx - bw / 2 + 1.5f, r2 = cx + bw / 2 - 1.2f;
+                        own.Polygon({{r2, cy}, {r2 - 5, cy - 2.4f}, {r2 - 5, cy - 1.3f}, {l, cy - 1.3f}, {l, cy + 1.3f},
+                                     {r2 - 5, cy + 1.3f}, {r2 - 5, cy + 2.4f}},
+                                    col);
+                        own.Line(l + 1, cy, r2 - 2.0f, cy, 1.5f, kWhite);
+                    });
                     break;
-                case 8:  // sparkles, harmless
+                case 8: {  // sparkles, harmless
+                    const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
                     c.Glow(cx, cy, w / 2, WithAlpha(col, 0.7f), 2.0f);
                     c.Line(cx - 4, cy, cx + 4, cy, 1.0f, kWhite);
                     c.Line(cx, cy - 4, cx, cy + 4, 1.0f, kWhite);
                     break;
-                default: Orb(c, x0, y0, x1, y1, 2.6f, 2.6f, col); break;  // tiny pellets
+                }
+                default: Orb(c, x0, y0, x1, y1, 2.5f, 2.5f, col, 2.0f); break;  // tiny pellets
             }
         }
     }
-    // Kinds 40-47, each in its own place.
-    Orb(c, 0, 180, 80, 220, 30, 16, Hex(0xFFB060FF));                           // 40 broad wave
-    Star(c, 20, 240, 15, Hex(0xFF70B8FF), 0.0f);                                 // 41 homing star
-    Orb(c, 7, 264, 39, 286, 10, 7, Hex(0xFFFF80D0));                             // 42
-    Orb(c, 7, 288, 47, 328, 11, 11, Hex(0xFFFF6A3A));                            // 43 big orb
+    // Kinds 40-47, each in its own place; 40, 41, 44 and 46 are the player's.
+    PlayerOrb(c, 0, 180, 80, 220, 30, 16, Hex(0xFFB060FF));                     // 40 broad wave
+    PlayerStar(c, 20, 240, 15, Hex(0xFF70B8FF));                                  // 41 homing star
+    Orb(c, 7, 264, 39, 286, 9, 6, Hex(0xFFFF80D0), 1.8f);                        // 42
+    Orb(c, 7, 288, 47, 328, 11, 11, Hex(0xFFFF6A3A), 2.5f);                      // 43 big orb
     c.Glow(26, 343, 19, WithAlpha(Hex(0xFFFF5030), 0.6f), 1.5f);                 // 44 flame needle
     c.Polygon({{8, 343}, {30, 338}, {44, 343}, {30, 348}}, Hex(0xFFFF7040));
     c.Line(12, 343, 40, 343, 1.6f, Hex(0xFFFFF0C0));
-    Orb(c, 7, 368, 58, 416, 19, 19, Hex(0xFF5060FF));                            // 45 huge orb
-    Orb(c, 458, 16, 508, 50, 17, 11, Hex(0xFF40FFD0));                           // 46
-    Orb(c, 0, 476, 36, 512, 12.5f, 12.5f, Hex(0xFFFFE060));                       // 47
+    Orb(c, 7, 368, 58, 416, 18, 18, Hex(0xFF5060FF), 3.0f);                      // 45 huge orb
+    PlayerOrb(c, 458, 16, 508, 50, 17, 11, Hex(0xFF40FFD0));                     // 46
+    Orb(c, 0, 476, 36, 512, 12, 12, Hex(0xFFFFE060), 2.5f);                      // 47
     return c;
 }
 

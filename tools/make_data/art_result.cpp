@@ -44,6 +44,28 @@ Canvas ClearPicture(const Look& look, int w, int h, int stage) {
     return c;
 }
 
+// The replay slots draw this picture whole, dimmed, under twenty rows of grey text from (122, 20)
+// down: a night sky and a dark panel behind the rows keep the list and its lit row readable.
+// The result screen shows only its top-left corner, doubled, with the heroine left of the panel.
+Canvas SorineClearPicture() {
+    Canvas c(800, 600);
+    Landscape l = StageLandscape(3);
+    l.sky_top = Hex(0xFF060A18);
+    l.sky_bottom = Hex(0xFF1C2A44);
+    l.glow = Hex(0xFF8EA4C8);
+    l.glow_x = 690;
+    l.glow_y = 470;
+    l.glow_r = 46;
+    l.far_hills = Hex(0xFF1A2438);
+    l.near_hills = Hex(0xFF0E1422);
+    l.stars = 0.35f;
+    DrawLandscape(c, l);
+    c.RoundRect(112, 10, 790, 592, 14, Solid(WithAlpha(Hex(0xFF070A14), 0.7f)));
+    c.Glow(60, 170, 110, WithAlpha(SorineLook().accent, 0.35f), 1.5f);
+    DrawFigure(c, SorineLook(), {0.2f, 2, 0.7f, 0, 0.4f}, -12, 80, 2.6f, 1.5f);
+    return c;
+}
+
 Canvas ClearLayer() {
     Canvas c(400, 300);
     const Paint gold = VGradient(0, 300, Hex(0xFFFFF4C0), Hex(0xFFFFB040));
@@ -108,7 +130,7 @@ void MakeResultArt(DataSet& data) {
     Label(pause_menu, 128, 56, U"QUIT GAME", 20, Solid(kWhite), 0.8f, 0.0f, kInk, true);
     data.AddPicture("pause_menu.bmp", GreyMask(pause_menu), Encoding::Bmp8);
 
-    data.AddPicture("sorine_clear.bmp", ClearPicture(SorineLook(), 800, 600, 3).ToPicture(), Encoding::Bmp24);
+    data.AddPicture("sorine_clear.bmp", SorineClearPicture().ToPicture(), Encoding::Bmp24);
     data.AddPicture("kesya_clear.bmp", ClearPicture(KesiLook(), 400, 300, 0).ToPicture(), Encoding::Bmp24);
     data.AddPicture("clear_layer.bmp", Keyed(ClearLayer()), Encoding::Bmp24);
     Canvas bonus(150, 60);

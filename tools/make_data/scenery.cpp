@@ -16,8 +16,10 @@ const Rgba kWhite = Hex(0xFFFFFFFF);
 float Ridge(float x, std::uint32_t seed, float scale) { return Fbm(x * scale, 0.5f, seed, 5); }
 
 // How bright each stage's tile is drawn: the field is shown at full brightness under the
-// bullets, so the lighter patterns are held down to keep white and coloured shots readable.
-constexpr std::array<float, 8> kTileBrightness = {0.75f, 0.6f, 1.0f, 1.0f, 0.65f, 1.0f, 1.0f, 1.0f};
+// bullets, which come in red, blue, green and gold with light cores; so every field stays dark
+// and low in contrast, and its accents (veins, petals, cracks, inlay) are muted versions of
+// those hues rather than bright ones.
+constexpr std::array<float, 8> kTileBrightness = {0.8f, 0.8f, 0.9f, 0.9f, 0.7f, 0.85f, 1.0f, 1.0f};
 
 // A tile that repeats every 256 pixels: `kind` picks the pattern of each stage.
 Canvas Tile(int kind) {
@@ -31,37 +33,37 @@ Canvas Tile(int kind) {
             switch (kind) {
                 case 0: {  // embers: dark rock with glowing cracks
                     const float crack = 1 - std::min(1.0f, std::fabs(n - 0.5f) * 18);
-                    col = Mix(Mix(Hex(0xFF2A1412), Hex(0xFF4A2418), m), Hex(0xFFFF8A30), crack * 0.5f);
+                    col = Mix(Mix(Hex(0xFF1E0F0E), Hex(0xFF341A14), m), Hex(0xFF8A3A22), crack * 0.45f);
                     break;
                 }
                 case 1: {  // garden: grass with blossoms
-                    col = Mix(Hex(0xFF2E6A34), Hex(0xFF5AA048), n);
-                    if (m > 0.72f) {
-                        col = Mix(col, Hex(0xFFFFB0D0), std::min(1.0f, (m - 0.72f) * 12));
+                    col = Mix(Hex(0xFF16321C), Hex(0xFF2C4E2C), n);
+                    if (m > 0.74f) {
+                        col = Mix(col, Hex(0xFF6A4656), std::min(0.7f, (m - 0.74f) * 10));
                     }
                     break;
                 }
                 case 2:  // forest canopy
-                    col = Mix(Hex(0xFF0E2418), Hex(0xFF2E5A30), std::pow(n, 1.3f));
-                    col = Mix(col, Hex(0xFF507A3A), std::max(0.0f, m - 0.6f) * 2);
+                    col = Mix(Hex(0xFF0A1412), Hex(0xFF1E2E26), std::pow(n, 1.3f));
+                    col = Mix(col, Hex(0xFF2E3C2A), std::max(0.0f, m - 0.6f) * 2);
                     break;
                 case 3: {  // ice with cracks
                     const float crack = 1 - std::min(1.0f, std::fabs(m - 0.5f) * 25);
-                    col = Mix(Mix(Hex(0xFF1A3A62), Hex(0xFF3C6C9C), n), Hex(0xFFB8E0FF), crack * 0.4f);
+                    col = Mix(Mix(Hex(0xFF121A28), Hex(0xFF233246), n), Hex(0xFF5E7088), crack * 0.35f);
                     break;
                 }
                 case 4: {  // castle floor: stone slabs of 64 pixels
                     const int bx = x % 64, by = y % 64;
                     const float edge = (bx < 2 || by < 2) ? 0.55f : 1.0f;
-                    col = Scale(Mix(Hex(0xFF5A5866), Hex(0xFF8A8696), n), edge * (0.9f + 0.2f * m));
+                    col = Scale(Mix(Hex(0xFF363440), Hex(0xFF54505E), n), edge * (0.9f + 0.2f * m));
                     break;
                 }
                 case 5: {  // sanctum: marble with gold inlay
                     const int bx = x % 128, by = y % 128;
                     const bool inlay = std::abs(bx - by) < 2 || std::abs(bx + by - 127) < 2;
-                    col = Mix(Hex(0xFF3A3028), Hex(0xFF6A5E4C), n);
+                    col = Mix(Hex(0xFF241E1A), Hex(0xFF3C342C), n);
                     if (inlay) {
-                        col = Hex(0xFF9A7634);
+                        col = Hex(0xFF564228);
                     }
                     break;
                 }
@@ -81,13 +83,15 @@ Canvas Tile(int kind) {
         }
     }
     if (kind == 7 || kind == 6) {
+        // Faint, so that no speck passes for a bullet.
+        const float dust = kind == 6 ? 0.3f : 0.5f;
         for (int i = 0; i < 60; ++i) {
             const float sx = std::fmod(i * 73.13f, 256.0f), sy = std::fmod(i * 151.7f, 256.0f);
             const float r = 1.0f + (i % 4) * 0.6f;
             // Drawn at the wrapped positions too, so the tile stays seamless.
             for (int ox = -1; ox <= 1; ++ox) {
                 for (int oy = -1; oy <= 1; ++oy) {
-                    c.Glow(sx + ox * 256, sy + oy * 256, r * 3, WithAlpha(kWhite, 0.8f), 2.0f);
+                    c.Glow(sx + ox * 256, sy + oy * 256, r * 3, WithAlpha(kWhite, dust), 2.0f);
                 }
             }
         }
@@ -161,9 +165,9 @@ void MakeStageBackgrounds(DataSet& data) {
         // The emblem turns behind the boss fight at nearly twice its size: drawn half see-through
         // so the bullets stay in front.
         Canvas circle(512, 512);
-        DrawMagicCircle(circle, 256, 256, 250, Hex(kEmblemColours[i]), 5 + i % 4, 200u + i);
+        DrawMagicCircle(circle, 256, 256, 250, Scale(Hex(kEmblemColours[i]), 0.6f), 5 + i % 4, 200u + i);
         Canvas emblem(512, 512);
-        emblem.Draw(circle, 0, 0, 0.5f);
+        emblem.Draw(circle, 0, 0, 0.3f);
         data.AddPicture(kEmblemNames[i], emblem.ToPicture(), Encoding::Bmp32);
     }
     for (int i = 1; i <= 7; ++i) {

@@ -78,29 +78,95 @@ void Noise(Buffer& out, double start, double length, double gain, double decay, 
 
 double Midi(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
 
-std::vector<std::int16_t> ToPcm(const Buffer& b, float gain = 1.0f) {
+// Levels at the game's default volumes: effects and voices play at full volume, the music at
+// a fifth (about -14 dB). So the music is mastered loud and dense, the shot that sounds four
+// times a second sits well under it, and the effects that can meet (the shot, a bomb's voice
+// and the special mode's voice over the music) stay under full scale even when their peaks do.
+constexpr float kShotPeakDb = -18.0f;
+constexpr float kItemPeakDb = -15.0f;
+constexpr float kMenuPeakDb = -8.0f;
+constexpr float kDefeatPeakDb = -12.0f;
+constexpr float kBlastPeakDb = -9.0f;
+constexpr float kVoicePeakDb = -10.0f;
+constexpr float kMusicPeakDb = -2.0f;
+constexpr float kMusicRmsDb = -10.5f;
+
+float FromDb(float db) { return std::pow(10.0f, db / 20); }
+
+float Peak(const Buffer& b) {
     float peak = 0.0001f;
     for (float v : b) {
         peak = std::max(peak, std::fabs(v));
     }
-    const float k = gain * 0.85f / peak;
+    return peak;
+}
+
+float Rms(const Buffer& b) {
+    double sum = 0;
+    for (float v : b) {
+        sum += static_cast<double>(v) * v;
+    }
+    return static_cast<float>(std::sqrt(sum / std::max<std::size_t>(1, b.size())));
+}
+
+// Scaled so that its peak is at the given level.
+Buffer AtPeak(Buffer b, float peak_db) {
+    const float k = FromDb(peak_db) / Peak(b);
+    for (float& v : b) {
+        v *= k;
+    }
+    return b;
+}
+
+// Music: raised to its loudness target, then its peaks (drum hits, chord onsets) rounded off
+// by a soft knee that leaves everything below it untouched. The curve has no memory, so the
+// loop seam stays exactly as smooth as it was composed.
+Buffer Mastered(Buffer b) {
+    const float ceiling = FromDb(kMusicPeakDb);
+    const float knee = ceiling * 0.6f;
+    const float k = FromDb(kMusicRmsDb) / std::max(Rms(b), 0.0001f);
+    for (float& v : b) {
+        const float x = std::fabs(v * k);
+        const float y = x <= knee ? x : knee + (ceiling - knee) * std::tanh((x - knee) / (ceiling - knee));
+        v = std::copysign(y, v);
+    }
+    return b;
+}
+
+std::vector<std::int16_t> ToPcm(const Buffer& b) {
     std::vector<std::int16_t> pcm(b.size());
     for (std::size_t i = 0; i < b.size(); ++i) {
-        pcm[i] = static_cast<std::int16_t>(std::lround(std::clamp(b[i] * k, -1.0f, 1.0f) * 32767));
+        pcm[i] = static_cast<std::int16_t>(std::lround(std::clamp(b[i], -1.0f, 1.0f) * 32767));
     }
     return pcm;
 }
 
-tools::Bytes Encode(const Buffer& b, float gain = 1.0f) {
+tools::Bytes Encode(const Buffer& b) {
     tools::OggSettings settings;
     settings.channels = 1;
     settings.sample_rate = kRate;
     settings.quality = 0.2f;
     tools::Bytes ogg;
-    if (!tools::EncodeOgg(ToPcm(b, gain), settings, ogg)) {
+    if (!tools::EncodeOgg(ToPcm(b), settings, ogg)) {
         Fail("the Vorbis encoder refused a sound");
     }
     return ogg;
+}
+
+float EffectPeakDb(const std::string& name) {
+    if (name == "shoot001") {
+        return kShotPeakDb;
+    }
+    if (name == "aitem001") {
+        return kItemPeakDb;
+    }
+    if (name == "Defeating") {
+        return kDefeatPeakDb;
+    }
+    if (name == "Defeating02") {
+        return kBlastPeakDb;
+    }
+    return kMenuPeakDb;
 }
 
 // Effects.
@@ -109,7 +175,7 @@ Buffer Effect(const std::string& name) {
     Buffer b;
     if (name == "shoot001") {
         b.assign(Frames(0.07), 0);
-        Note(b, 0, 0.07, 1320, 0.5, 0.001, 0.02, 0.6);
+        Note(b, 0, 0.07, 1320, 0.5, 0.001, 0.03, 0.6);
         Noise(b, 0, 0.05, 0.4, 0.015, 0.6, dice);
     } else if (name == "aitem001") {
         b.assign(Frames(0.12), 0);
@@ -308,7 +374,7 @@ bool IsMusicName(const std::string& name) {
 
 void MakeSounds(DataSet& data) {
     for (const char* e : {"shoot001", "aitem001", "decision", "cancel", "cursor", "Defeating", "Defeating02"}) {
-        data.AddSound(std::string(e) + ".ogg", Encode(Effect(e), 0.8f));
+        data.AddSound(std::string(e) + ".ogg", Encode(AtPeak(Effect(e), EffectPeakDb(e))));
     }
     struct Speaker {
         const char* prefix;
@@ -321,7 +387,7 @@ void MakeSounds(DataSet& data) {
     for (const Speaker& s : speakers) {
         for (int i = 1; i <= s.count; ++i) {
             const std::string name = std::string(s.prefix) + "_0" + std::to_string(i) + ".ogg";
-            data.AddSound(name, Encode(Voice(s.pitch * (1 + 0.04 * (i % 3)), 2 + i % 3, seed++), 0.8f));
+            data.AddSound(name, Encode(AtPeak(Voice(s.pitch * (1 + 0.04 * (i % 3)), 2 + i % 3, seed++), kVoicePeakDb)));
         }
     }
 
@@ -334,7 +400,7 @@ void MakeSounds(DataSet& data) {
         workers.emplace_back([i, &oggs, &loops] {
             std::size_t start = 0, length = 0;
             const Buffer b = Compose(kSongs[i], start, length);
-            oggs[i] = Encode(b, 0.9f);
+            oggs[i] = Encode(Mastered(b));
             loops[i] = tools::LoopPointsText(static_cast<std::int64_t>(start), static_cast<std::int64_t>(length));
         });
     }
@@ -346,7 +412,7 @@ void MakeSounds(DataSet& data) {
         data.AddLoose(file, oggs[i]);
         data.AddLoose(file + ".sli", loops[i]);
     }
-    data.AddLoose("bgm/clear.ogg", Encode(Jingle(), 0.8f));
+    data.AddLoose("bgm/clear.ogg", Encode(AtPeak(Jingle(), kMusicPeakDb - 2)));
 }
 
 }  // namespace sorine::art
