@@ -108,6 +108,10 @@ void CInstallProgressDialog::OnTimer(HWND dialog) {
 
 void CInstallProgressDialog::Finish(HWND dialog) {
     KillTimer(dialog, kTimer);
+    // The script is through: the bar ends full even when install_size overstated the copy.
+    bytes_shown_ = InstallerConfig().install_size;
+    DrawBar(dialog);
+    bar_.PresentPart(1, 1, 1, 1);
     SetErrorOwner(dialog);
     if (!WriteRegistryValues()) {
         EndDialog(dialog, 0);

@@ -225,7 +225,7 @@ TEST_F(SetupDialogTest, InstallPlayAndUninstallFromTheMainDialog) {
     ::chmod((source_ + "/game").c_str(), 0755);
     home_.folder().Write("cdrom/data/a.bin", std::string(3u << 20, 'a'));
     WriteSetup(
-        "const_path Games\\%vendor\\%product\r\nregistry_value Path %path\r\ninstall_size 3145728\r\n"
+        "const_path Games\\%vendor\\%product\r\nregistry_value Path %path\r\ninstall_size 8388608\r\n"
         "call_exe game\r\nwindow 320 200\r\ninst_bg prog.bmp\r\n",
         "mkdir data\r\ncopy game\r\ncopy data\\a.bin\r\ncopy missing.txt\r\nend\r\n");
     ClearBoxes(IDYES);
@@ -258,7 +258,8 @@ TEST_F(SetupDialogTest, InstallPlayAndUninstallFromTheMainDialog) {
     EXPECT_EQ(progress_client.right, 300);
     EXPECT_EQ(progress_client.bottom, 120);
     ASSERT_GT(bar_w, 10);
-    // The bar ended full: blue from the left to the right.
+    // The bar ended full, blue from the left to the right, though install_size was more than
+    // the copy took.
     EXPECT_EQ(bar_pixels[static_cast<std::size_t>(bar_h / 2) * bar_w + 3] & 0xFFFFFFu, 0x0000FFu);
     EXPECT_EQ(bar_pixels[static_cast<std::size_t>(bar_h / 2) * bar_w + bar_w - 3] & 0xFFFFFFu, 0x0000FFu);
 
