@@ -5,7 +5,7 @@
 #include "setup/install_script.h"
 #include "setup/registry_access.h"
 #include "setup/setup_config.h"
-#include "setup/setup_error.h"
+#include "setup/dialog_kit/setup_error.h"
 #include "setup/shortcut_writer.h"
 #include "setup/uninstall.h"
 

@@ -5,7 +5,7 @@
 
 #include "game/engine/text_utils.h"
 #include "platform/win32.h"
-#include "setup/setup_error.h"
+#include "setup/dialog_kit/setup_error.h"
 
 const char* const kSetupReadFailedText = "設定ファイルの読み込みに失敗しました";
 

@@ -6,7 +6,7 @@
 #include "game/engine/text_utils.h"
 #include "platform/win32.h"
 #include "setup/setup_archive.h"
-#include "setup/setup_error.h"
+#include "setup/dialog_kit/setup_error.h"
 
 namespace {
 

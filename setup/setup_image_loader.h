@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "game/engine/image_codec.h"
+#include "setup/dialog_kit/picture_loader.h"
 #include "platform/win_types.h"
 
-class CSetupImageLoader {
+class CSetupImageLoader : public IPictureLoader {
 public:
-    bool LoadFile(const std::string& path);
-    bool GetImageSize(int& width, int& height);
-    bool Decode(DWORD* out, int out_width, int out_height, int out_bits);
+    bool LoadFile(const std::string& path) override;
+    bool GetImageSize(int& width, int& height) override;
+    bool Decode(DWORD* out, int out_width, int out_height, int out_bits) override;
 
 private:
     bool Matches() const;

@@ -23,6 +23,19 @@ tools::Picture NoBlack(const Canvas& c) {
     return p;
 }
 
+// A ring of light with eight small stars on it, the games' emblem shape.
+void StarRing(Canvas& c, float cx, float cy, float r) {
+    c.Glow(cx, cy, r * 1.4f, WithAlpha(Hex(0xFF9CB8FF), 0.35f), 2.0f, true);
+    c.Ring(cx, cy, r, 2.5f, WithAlpha(Hex(0xFFE8F0FF), 0.9f));
+    c.Ring(cx, cy, r * 0.78f, 1.2f, WithAlpha(Hex(0xFFB8D0FF), 0.7f));
+    for (int i = 0; i < 8; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / 8.0f;
+        const float x = cx + r * std::cos(a), y = cy + r * std::sin(a);
+        c.Glow(x, y, r * 0.16f, Hex(0xFFFFF4C0), 2.0f, true);
+        c.Disc(x, y, r * 0.045f + 1.0f, kWhite);
+    }
+}
+
 }  // namespace
 
 void MakeToolArt(DataSet& data) {
@@ -52,25 +65,35 @@ void MakeToolArt(DataSet& data) {
     }
     data.AddPicture("res_btn.bmp", monitor, Encoding::Bmp24, Pack::Loose);
 
-    // The installer: main dialog background, folder dialog banner, progress picture.
+    // The installer's three pictures, without text (the dialogs carry their own): the main
+    // dialog's background, the folder dialog's side panel and the progress dialog's banner.
     Canvas bg(640, 400);
     DrawLandscape(bg, StageLandscape(7));
+    StarRing(bg, 320, 92, 58);
     DrawFigure(bg, SorineLook(), {0.2f, 0, 0.3f, 0, 0.3f}, 40, 60, 3.6f, 2.0f);
     DrawFigure(bg, KesiLook(), {-0.2f, 0, 0.3f, 0, -0.3f}, 420, 60, 3.6f, 2.0f);
-    Label(bg, 320, 70, U"星環乙女コルヴァ　そりね", 30, VGradient(40, 72, kWhite, Hex(0xFFB8D0FF)), 1.0f, 2.5f,
-          Hex(0xFF101030), true);
-    Label(bg, 320, 104, U"セットアップ", 20, Solid(Hex(0xFFFFE8A0)), 0.6f, 2.0f, Hex(0xFF101030), true);
+    // The buttons stand on a darker band at the bottom.
+    bg.Shape(0, 318, 640, 400, [](float, float) { return -1.0f; },
+             VGradient(318, 400, Hex(0x00101828), Hex(0xC0080C18)));
     data.AddPicture("setup_bg.bmp", NoBlack(bg), Encoding::Bmp24, Pack::Setup);
 
-    Canvas banner(424, 60);
-    banner.Fill(VGradient(0, 60, Hex(0xFF283C8C), Hex(0xFF101A40)));
-    Label(banner, 212, 38, U"インストール先を選んでください", 18, Solid(kWhite), 0.5f, 1.5f, Hex(0xFF101030), true);
-    data.AddPicture("setup_path.bmp", NoBlack(banner), Encoding::Bmp24, Pack::Setup);
+    // The folder dialog's panel at its left: tall, as high as the dialog's controls.
+    Canvas panel(168, 372);
+    DrawLandscape(panel, StageLandscape(1));
+    StarRing(panel, 84, 70, 40);
+    DrawFigure(panel, SorineLook(), {0.0f, 2.0f, 0.6f, 0, 0.2f}, 19, 132, 2.6f, 1.5f);
+    panel.Shape(0, 0, 168, 372, [](float x, float) { return x < 164 ? 1.0f : -1.0f; }, Solid(Hex(0xFF8CA8E0)), 0.5f);
+    data.AddPicture("setup_path.bmp", NoBlack(panel), Encoding::Bmp24, Pack::Setup);
 
+    // The progress dialog's banner: the second heroine flying across a dusk sky.
     Canvas progress(400, 120);
-    Landscape l = StageLandscape(3);
-    DrawLandscape(progress, l);
-    Label(progress, 200, 70, U"インストールしています…", 20, Solid(kWhite), 0.6f, 2.0f, Hex(0xFF101030), true);
+    DrawLandscape(progress, StageLandscape(3));
+    for (int i = 0; i < 14; ++i) {
+        const float t = static_cast<float>(i) / 14.0f;
+        progress.Glow(40 + 250 * t, 78 - 22 * t, 3.0f + 5.0f * t, WithAlpha(Hex(0xFFFFE0A0), 0.25f + 0.5f * t), 2.0f,
+                      true);
+    }
+    DrawFigure(progress, KesiLook(), {0.8f, 1.0f, 0.5f, 0, 0.6f}, 290, 6, 1.35f, 1.2f);
     data.AddPicture("setup_prog.bmp", NoBlack(progress), Encoding::Bmp32, Pack::Setup);
 }
 
