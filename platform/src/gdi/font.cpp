@@ -36,11 +36,12 @@ FT_Library Library() {
 }
 
 // The faces the programs name, mapped to the Gothic faces installed with the game.
+// The names are compared as UTF-8: a plain literal here would be CP932 bytes.
 std::string HostFamily(const std::string& utf8_face) {
-    if (utf8_face == "ＭＳ ゴシック" || utf8_face.empty()) {
+    if (utf8_face == u8"ＭＳ ゴシック" || utf8_face.empty()) {
         return "IPAGothic";
     }
-    if (utf8_face == "ＭＳ Ｐゴシック") {
+    if (utf8_face == u8"ＭＳ Ｐゴシック") {
         return "IPAPGothic";
     }
     return utf8_face;
