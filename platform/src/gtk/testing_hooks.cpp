@@ -14,6 +14,8 @@ namespace sorine::testing {
 
 using namespace sorine::platform::gtk;
 
+void PumpDialogEvents();
+
 void OnDialogShown(std::function<void(HWND, int)> hook) { SetShownHook(std::move(hook)); }
 
 bool ClickButton(HWND dialog, int id) {
@@ -32,13 +34,36 @@ bool ClickButton(HWND dialog, int id) {
     return false;
 }
 
-void PressKey(HWND dialog, DialogKey key) { PressDialogKey(dialog, key == DialogKey::kEnter); }
+// Through GTK's own event path, as a key press on the dialog's window would come.
+void PressKey(HWND dialog, DialogKey key) {
+    Window* window = DialogOf(dialog);
+    if (window == nullptr || window->dialog->ended) {
+        return;
+    }
+    GdkWindow* host = gtk_widget_get_window(window->outer);
+    if (host == nullptr) {
+        PressDialogKey(dialog, key == DialogKey::kEnter);
+        return;
+    }
+    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+    event->key.window = GDK_WINDOW(g_object_ref(host));
+    event->key.send_event = TRUE;
+    event->key.time = GDK_CURRENT_TIME;
+    event->key.keyval = key == DialogKey::kEnter ? GDK_KEY_Return : GDK_KEY_Escape;
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(host));
+    gdk_event_set_device(event, gdk_seat_get_keyboard(seat));
+    gtk_widget_event(window->outer, event);
+    gdk_event_free(event);
+}
 
+// The window manager's close request: GTK's delete event, then WM_CLOSE.
 void PressCloseBox(HWND dialog) {
     Window* window = DialogOf(dialog);
-    if (window != nullptr && !window->dialog->ended) {
-        SendToDialog(*window, WM_CLOSE, 0, 0);
+    if (window == nullptr || window->dialog->ended) {
+        return;
     }
+    gtk_window_close(GTK_WINDOW(window->outer));
+    PumpDialogEvents();
 }
 
 void FireTimers(HWND dialog) { FireDialogTimers(dialog); }
