@@ -307,6 +307,7 @@ void CreateControl(Window& dialog, const DialogControlTemplate& t) {
         c.inner = gtk_tree_view_new_with_model(GTK_TREE_MODEL(c.store));
         g_object_unref(c.store);  // the view keeps it
         gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(c.inner), TRUE);
+        gtk_tree_view_set_headers_clickable(GTK_TREE_VIEW(c.inner), TRUE);  // drawn as buttons, not greyed
         gtk_tree_selection_set_mode(gtk_tree_view_get_selection(GTK_TREE_VIEW(c.inner)),
                                     (t.style & LVS_SINGLESEL) != 0 ? GTK_SELECTION_SINGLE : GTK_SELECTION_MULTIPLE);
         gtk_widget_add_events(c.inner, GDK_BUTTON_RELEASE_MASK);

@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -138,6 +139,30 @@ LPITEMIDLIST RunChooser(BROWSEINFOA& info, Window& window) {
         GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, u8"キャンセル", GTK_RESPONSE_CANCEL, "OK", GTK_RESPONSE_ACCEPT,
         nullptr);
     gtk_window_set_modal(GTK_WINDOW(chooser), TRUE);
+    gtk_window_set_position(GTK_WINDOW(chooser), GTK_WIN_POS_CENTER_ON_PARENT);
+    // The chooser sizes itself from its saved state when it maps, which without a desktop
+    // session can exceed the screen; a fixed size that fits is set after it.
+    g_signal_connect_after(chooser, "map", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
+        constexpr int kWidth = 640;
+        constexpr int kHeight = 440;
+        gtk_window_resize(GTK_WINDOW(widget), kWidth, kHeight);
+        int x = (GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2;
+        int y = (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2;
+        if (GtkWindow* parent = gtk_window_get_transient_for(GTK_WINDOW(widget))) {
+            int px = 0;
+            int py = 0;
+            int pw = 0;
+            int ph = 0;
+            gtk_window_get_position(parent, &px, &py);
+            gtk_window_get_size(parent, &pw, &ph);
+            x = px + (pw - kWidth) / 2;
+            y = py + (ph - kHeight) / 2;
+        }
+        gtk_window_move(GTK_WINDOW(widget), std::max(0, x), std::max(0, y));
+    }), nullptr);
+    // Windows starts at the top of the drives; the home folder (C:) stands in for it.
+    const std::string home = HomeFolder().empty() ? "/" : HomeFolder();
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), home.c_str());
     window.outer = chooser;
     GtkWidget* status = nullptr;
     if ((info.ulFlags & BIF_STATUSTEXT) != 0) {
