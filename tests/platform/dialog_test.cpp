@@ -2,6 +2,7 @@
 // procedure gets, keys, timers, controls, and the pixels a window keeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -441,6 +442,105 @@ TEST_F(Dialog, NestedDialogsRunTheirOwnLoopAndHook) {
     });
     EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kDialog), nullptr, &RecordingProc, 0), 6);
     EXPECT_EQ(shown, (std::vector<int>{kDialog, kDialog}));
+}
+
+// Columns that hold dark pixels of a capture.
+std::pair<int, int> InkColumns(const std::vector<std::uint32_t>& pixels, int w, int h) {
+    int left = w;
+    int right = -1;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = pixels[static_cast<std::size_t>(y) * w + x];
+            if (((p >> 16) & 0xFF) < 100 && ((p >> 8) & 0xFF) < 100 && (p & 0xFF) < 100) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return {left, right};
+}
+
+TEST_F(Dialog, StaticTextsAreDrawnWhereTheirAlignmentSays) {
+    const std::vector<DialogControlTemplate> controls = {
+        {DialogControlClass::kStatic, 1, "設定", 0, 0, 150, 12, SS_LEFT},
+        {DialogControlClass::kStatic, 2, "設定", 0, 15, 150, 12, SS_CENTER},
+        {DialogControlClass::kStatic, 3, "設定", 0, 30, 150, 12, SS_RIGHT},
+    };
+    Run(BaseTemplate(controls), [](HWND dialog) {
+        std::vector<std::pair<int, int>> ink;
+        int width = 0;
+        for (int id : {1, 2, 3}) {
+            std::vector<std::uint32_t> pixels;
+            int w = 0;
+            int h = 0;
+            ASSERT_TRUE(sorine::testing::CaptureWindow(GetDlgItem(dialog, id), pixels, w, h));
+            ink.push_back(InkColumns(pixels, w, h));
+            width = w;
+            ASSERT_GE(ink.back().second, ink.back().first) << "no text drawn in " << id;
+        }
+        EXPECT_LT(ink[0].first, 4);
+        EXPECT_NEAR((ink[1].first + ink[1].second) / 2.0, width / 2.0, 3.0);
+        EXPECT_GT(ink[2].second, width - 4);
+    });
+}
+
+TEST_F(Dialog, ControlsMoveResizeHideAndGoAway) {
+    const std::vector<DialogControlTemplate> controls = {
+        {DialogControlClass::kListView, 7, nullptr, 5, 5, 100, 50, LVS_REPORT, WS_EX_CLIENTEDGE},
+        {DialogControlClass::kStatic, 14, nullptr, 5, 60, 50, 20, SS_BLACKFRAME},
+    };
+    Run(BaseTemplate(controls), [](HWND dialog) {
+        HWND list = GetDlgItem(dialog, 7);
+        ASSERT_TRUE(SetWindowPos(list, nullptr, 40, 30, 120, 80, SWP_NOZORDER));
+        RECT client{};
+        GetClientRect(list, &client);
+        EXPECT_EQ(client.right, 116);  // the sunken edge takes two pixels on each side
+        EXPECT_EQ(client.bottom, 76);
+        RECT outer{};
+        GetWindowRect(list, &outer);
+        POINT origin{0, 0};
+        ClientToScreen(dialog, &origin);
+        EXPECT_EQ(outer.left - origin.x, 40);
+        EXPECT_EQ(outer.top - origin.y, 30);
+        SetWindowPos(list, nullptr, 0, 0, 10, 10, SWP_NOMOVE | SWP_NOZORDER);
+        GetWindowRect(list, &outer);
+        EXPECT_EQ(outer.left - origin.x, 40);
+        EXPECT_EQ(outer.right - outer.left, 10);
+
+        ShowWindow(list, SW_HIDE);
+        EXPECT_FALSE(IsWindowVisible(list));
+        ShowWindow(list, SW_SHOW);
+        EXPECT_TRUE(IsWindowVisible(list));
+
+        HWND frame = GetDlgItem(dialog, 14);
+        EXPECT_TRUE(DestroyWindow(frame));
+        EXPECT_EQ(GetDlgItem(dialog, 14), nullptr);
+        EXPECT_FALSE(IsWindow(frame));
+        EXPECT_EQ(GetParent(list), dialog);
+
+        ShowWindow(dialog, SW_MAXIMIZE);
+        RECT whole{};
+        GetWindowRect(dialog, &whole);
+        EXPECT_EQ(whole.left, 0);
+        EXPECT_EQ(whole.right, GetSystemMetrics(SM_CXSCREEN));
+        EXPECT_EQ(whole.bottom, GetSystemMetrics(SM_CYSCREEN));
+    });
+}
+
+TEST_F(Dialog, StylesAndTheUserSlotAreKeptPerDialog) {
+    Run(BaseTemplate({}), [](HWND dialog) {
+        EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(dialog, GWL_STYLE)),
+                  DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU);
+        EXPECT_EQ(SetWindowLongPtrA(dialog, DWLP_USER, 42), 0);
+        EXPECT_EQ(GetWindowLongPtrA(dialog, DWLP_USER), 42);
+        EXPECT_EQ(GetWindowLongPtrA(dialog, GWLP_USERDATA), 0);
+        char caption[32];
+        GetWindowTextA(dialog, caption, sizeof caption);
+        EXPECT_STREQ(caption, "試験");
+        SetWindowTextA(dialog, "新しい題");
+        GetWindowTextA(dialog, caption, sizeof caption);
+        EXPECT_STREQ(caption, "新しい題");
+    });
 }
 
 }  // namespace
