@@ -50,7 +50,15 @@ TEST_F(SetupTest, TheSampleDataInstallsAndUninstallsCleanly) {
         EXPECT_FALSE(fs::exists(out + "/" + failed)) << failed;
     }
     EXPECT_GE(script.BytesCopied(), 1u << 20);
-    EXPECT_LE(script.BytesCopied(), InstallerConfig().install_size);
+    // install_size allows a fixed amount for the programs, whose size depends on the build (a
+    // sanitizer build is several times larger): the data must fit in what is left.
+    unsigned long long program_bytes = 0;
+    for (const char* program : {"corvane_sorine_stg", "sorine_cfg", "setup"}) {
+        if (fs::exists(out + "/" + program)) {
+            program_bytes += fs::file_size(out + "/" + program);
+        }
+    }
+    EXPECT_LE(script.BytesCopied() - program_bytes + (64ull << 20), InstallerConfig().install_size);
     const std::string installed = home_ / "CorvaneWorks/Sorine";
     EXPECT_EQ(fs::file_size(installed + "/cg.pak"), fs::file_size(out + "/cg.pak"));
     EXPECT_TRUE(fs::exists(installed + "/bgm/title.ogg.sli"));

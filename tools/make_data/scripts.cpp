@@ -212,11 +212,13 @@ void WriteSetupArchive(DataSet& data, const std::string& dir, const std::string&
     // The programs' size is not known when the data are made: a fixed allowance keeps the
     // archive the same on every build.
     bytes += 64ull << 20;
+    // setup.dat is copied too: its pictures, plus room for the two texts.
+    const tools::Bytes pictures = data.BuildPack(Pack::Setup);
+    bytes += pictures.size() + (64u << 10);
 
     tools::PackWriter setup;
     setup.Add("config.txt", tools::MakeSetupConfig(ReadSource(dir + "/setup/config.txt"), bytes));
     setup.Add("install.txt", tools::MakeInstallScript({"bgm"}, files));
-    const tools::Bytes pictures = data.BuildPack(Pack::Setup);
     // Reuse the pictures' entries as they were encoded.
     std::size_t pos = 4;
     const std::uint32_t count = pictures[0] | pictures[1] << 8 | pictures[2] << 16 | static_cast<std::uint32_t>(pictures[3]) << 24;
