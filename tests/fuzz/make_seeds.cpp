@@ -209,12 +209,62 @@ int main(int argc, char** argv) {
 
     // Scenario scripts, text packs, the control demo stream, settings and replays: the sample
     // files are small enough to be seeds as they are.
-    Write("senario", "senario.pak", ReadAll(out / "senario.pak"));
+    {
+        // senario.pak: one small pack per script (the harness runs the first script of a pack),
+        // for the four smallest scripts and the first caption of the control demo.
+        const Bytes pack = ReadAll(out / "senario.pak");
+        std::vector<Entry> scripts;
+        std::size_t at = 8;
+        for (std::uint32_t i = 0; i < Le32(pack, 0) && at + 264 <= pack.size(); ++i) {
+            const std::uint32_t size = Le32(pack, at);
+            const char* name = reinterpret_cast<const char*>(&pack[at + 4]);
+            if (at + 264 + size > pack.size()) {
+                break;
+            }
+            scripts.push_back({std::string(name, strnlen(name, 259)),
+                               Bytes(pack.begin() + static_cast<long>(at + 264),
+                                     pack.begin() + static_cast<long>(at + 264 + size))});
+            at += 264 + size;
+        }
+        std::vector<Entry> chosen = Smallest(scripts, 4, [](const Entry&) { return true; });
+        for (const Entry& e : scripts) {
+            if (e.name == "ctrldemo1_1.txt") {
+                chosen.push_back(e);
+            }
+        }
+        for (const Entry& e : chosen) {
+            Bytes one;
+            sorine::tools::PutU32(one, 1);
+            sorine::tools::PutBytes(one, pack.data() + 4, 4);
+            sorine::tools::PutU32(one, static_cast<std::uint32_t>(e.data.size()));
+            sorine::tools::PutFixedString(one, e.name, 260);
+            one.insert(one.end(), e.data.begin(), e.data.end());
+            Write("senario", e.name + ".pak", one);
+        }
+    }
     for (const char* name : {"prologue.pak", "staff.pak", "ending.pak"}) {
         const std::string harness = std::string("text_") + std::string(name).substr(0, std::string(name).find('.'));
         Write(harness, name, ReadAll(out / name));
     }
     Write("ctrldemo", "ctrldemo.bin", ReadAll(out / "ctrldemo.bin"));
+    // The tools: setup.dat without its big pictures, its config.txt and install.txt, and the
+    // configuration tool's button picture.
+    {
+        const std::vector<Entry> setup = PackEntries(out / "setup.dat");
+        sorine::tools::PackWriter texts;
+        for (const Entry& e : setup) {
+            if (e.name == "config.txt" || e.name == "install.txt") {
+                texts.Add(e.name, e.data);
+                Write(e.name == "config.txt" ? "config_txt" : "install_txt", e.name, e.data);
+            }
+        }
+        Write("setup_dat", "texts_only.dat", texts.Build());
+        Write("install_txt", "small.txt", std::string("mkdir sub\r\ncopy game.bin\r\ncopy sub\\readme.txt\r\nend\r\n"));
+        Write("res_btn", "res_btn.bmp", ReadAll(out / "res_btn.bmp"));
+        for (const Entry& e : Smallest(pictures, 2, [](const Entry& x) { return x.data.size() > 2 && x.data[0] == 'B'; })) {
+            Write("res_btn", e.name, e.data);
+        }
+    }
     {
         // syscfg.dat as the game saves it by default, and one with every value at an edge.
         Bytes defaults;
