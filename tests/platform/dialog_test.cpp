@@ -168,7 +168,7 @@ TEST_F(Dialog, TimersFireIntoTheirDialogAndDieWithIt) {
     int ticks = 0;
     g_react = [&](HWND dialog, UINT message, WPARAM wparam, LPARAM) {
         if (message == WM_INITDIALOG) {
-            SetTimer(dialog, 1, 30, nullptr);
+            SetTimer(dialog, 1, 100000, nullptr);  // long: only FireTimers may tick it, however slow the run
             SetTimer(dialog, 2, 100000, nullptr);
         }
         if (message == WM_TIMER) {
