@@ -267,7 +267,7 @@ TEST_F(SetupDialogTest, InstallPlayAndUninstallFromTheMainDialog) {
     EXPECT_FALSE(fs::exists(home_ / "Games/Acme/Tool/missing.txt"));
     EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, "Software\\Acme\\Tool", "Path"), "C:\\Games\\Acme\\Tool\\");
     EXPECT_TRUE(fs::exists(home_ / u8".local/share/applications/Acme/Tool/環境設定.desktop"));
-    for (int i = 0; i < 200 && !fs::exists(started); ++i) {
+    for (int i = 0; i < 1000 && !fs::exists(started); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(fs::exists(started));

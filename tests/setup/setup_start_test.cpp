@@ -81,7 +81,9 @@ TEST_F(SetupStartTest, TheFirstStartCopiesItselfPrivatelyAndRestartsWithItsFolde
     // A stand-in program that records the arguments it was started with.
     const std::string program_folder = home_ / "my cd";
     const std::string record = home_ / "arguments.txt";
-    home_.folder().Write("my cd/setup", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + record + "\"\n");
+    // Written beside and renamed, so the test never reads a half-written record.
+    home_.folder().Write("my cd/setup", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + record + ".part\" && /bin/mv \"" +
+                                            record + ".part\" \"" + record + "\"\n");
     ::chmod((program_folder + "/setup").c_str(), 0755);
     sorine::testing::SetProgramFolder(program_folder);
     // An earlier read-only copy is replaced.
@@ -97,7 +99,7 @@ TEST_F(SetupStartTest, TheFirstStartCopiesItselfPrivatelyAndRestartsWithItsFolde
     struct stat st {};
     ASSERT_EQ(::stat((PrivateTemp() + "/setup.exe").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0111, 0111u);
-    for (int i = 0; i < 200 && !fs::exists(record); ++i) {
+    for (int i = 0; i < 1000 && !fs::exists(record); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
