@@ -16,5 +16,9 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libcairo.so\n"
            "leak:libharfbuzz.so\n"
            "leak:libX11.so\n"
-           "leak:libatk-bridge-2.0.so\n";
+           "leak:libatk-bridge-2.0.so\n"
+           "leak:libatk-1.0.so\n"
+           "leak:libgdk_pixbuf-2.0.so\n"
+           "leak:libepoxy.so\n"
+           "leak:libxkbcommon.so\n";
 }
