@@ -34,10 +34,6 @@ std::int64_t FloorDiv(std::int64_t n, std::int64_t d) {  // d > 0
     return (n % d != 0 && n < 0) ? q - 1 : q;
 }
 
-std::int64_t CeilDiv(std::int64_t n, std::int64_t d) {  // d > 0
-    return -FloorDiv(-n, d);
-}
-
 // Steps floor(n / d) along a row: n grows by a fixed amount per pixel, d > 0, n >= 0 where used.
 struct Stepper {
     std::int64_t q, r, dq, dr, d;
@@ -47,27 +43,14 @@ struct Stepper {
         dq = FloorDiv(step, d);
         dr = step - dq * d;
     }
+    // Without a branch: along a slanted row the carries come in no pattern a predictor learns.
     void Advance() {
-        q += dq;
         r += dr;
-        if (r >= d) {
-            r -= d;
-            ++q;
-        }
+        const std::int64_t carry = r >= d ? 1 : 0;
+        q += dq + carry;
+        r -= d & -carry;
     }
 };
-
-// Columns k in [first, last] (relative to the row start) where w + k * step + bias >= 0.
-void Narrow(std::int64_t w, std::int64_t step, int bias, std::int64_t& first, std::int64_t& last) {
-    const std::int64_t need = -bias - w;  // k * step >= need
-    if (step > 0) {
-        first = std::max(first, CeilDiv(need, step));
-    } else if (step < 0) {
-        last = std::min(last, FloorDiv(-need, -step));
-    } else if (need > 0) {
-        last = first - 1;
-    }
-}
 
 struct Colour {
     unsigned r, g, b, a;
@@ -99,11 +82,10 @@ void FillSpan(std::uint32_t* out, std::int64_t first, std::int64_t last, Stepper
             sb = sb * c.b / 255;
         }
         if constexpr (kPremultiply) {
-            if (sa < 255) {
-                sr = sr * sa / 255;
-                sg = sg * sa / 255;
-                sb = sb * sa / 255;
-            }
+            // SDL premultiplies only below 255; at 255 the product gives the same bytes.
+            sr = sr * sa / 255;
+            sg = sg * sa / 255;
+            sb = sb * sa / 255;
         }
         std::uint32_t& o = out[k];
         unsigned dr = (o >> 16) & 255;
@@ -238,11 +220,26 @@ bool FillTriangle(const FillSurface& target, const FillTexture& texture, const F
     const Colour colour{(argb >> 16) & 255, (argb >> 8) & 255, argb & 255, argb >> 24};
     const SpanFill span = PickSpan(blend, (argb & 0xFFFFFFu) != 0xFFFFFFu, (argb >> 24) != 255);
 
+    // Each edge bounds a row's run from one side: the first column where it holds (x step > 0)
+    // or the last (x step < 0), stepped from row to row without dividing again.
+    Stepper limit[3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    for (int e = 0; e < 3; ++e) {
+        if (step_x[e] != 0) {
+            limit[e] = Stepper(row[e] + bias[e], step_y[e], std::llabs(step_x[e]));
+        }
+    }
     for (int y = y0; y < y1; ++y, row[0] += step_y[0], row[1] += step_y[1], row[2] += step_y[2]) {
         std::int64_t first = 0;
         std::int64_t last = x1 - x0 - 1;
         for (int e = 0; e < 3; ++e) {
-            Narrow(row[e], step_x[e], bias[e], first, last);
+            if (step_x[e] > 0) {
+                first = std::max(first, -limit[e].q);
+            } else if (step_x[e] < 0) {
+                last = std::min(last, limit[e].q);
+            } else if (row[e] + bias[e] < 0) {
+                last = first - 1;
+            }
+            limit[e].Advance();
         }
         if (first > last) {
             continue;
