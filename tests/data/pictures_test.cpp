@@ -271,15 +271,20 @@ TEST_F(Pictures, EnemyBulletsHaveALightCoreAndADarkRim) {
 }
 
 // The fields under the bullets stay dark and calm: each stage's scroll tile is dark on the
-// whole and has no bright accents but a few specks, and its emblem, drawn over the field
-// during the boss fight, stays dim wherever it shows.
+// whole and has no bright accents but a few specks, its emblem, drawn over the field during
+// the boss fight, stays dim wherever it shows, and its clouds pass as a dim haze (their
+// brightness is the colour they are drawn in).
 TEST_F(Pictures, StageFieldsAndEmblemsStayDarkUnderTheBullets) {
     for (const char* key : {"odra", "pirelle", "morkel", "talvenn", "knights", "aldwenby", "tomeofveil", "sefa"}) {
         SCOPED_TRACE(key);
         CStageScript script;
         ASSERT_TRUE(script.Load(key));
-        std::vector<StageEvent*> layers;
+        std::vector<StageEvent*> layers, clouds;
         script.Select(STAGE_CAT_LAYER, layers);
+        script.Select(STAGE_CAT_CLOUDS, clouds);
+        for (const StageEvent* e : clouds) {
+            EXPECT_LE(e->value[5], 160.0f);
+        }
         for (const StageEvent* e : layers) {
             SCOPED_TRACE(e->text[1]);
             const Decoded d = LoadPicture(e->text[1]);

@@ -70,7 +70,7 @@ Canvas Tile(int kind) {
                 case 6:  // library of the veil: dusky violet with faint script
                     col = Mix(Hex(0xFF1E1630), Hex(0xFF3E2C5A), n);
                     if ((y % 32) < 2 && m > 0.45f) {
-                        col = Mix(col, Hex(0xFFB090E0), 0.5f);
+                        col = Mix(col, Hex(0xFFB090E0), 0.25f);
                     }
                     break;
                 default:  // stars
