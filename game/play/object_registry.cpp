@@ -32,6 +32,11 @@ inline __attribute__((always_inline)) RegistryData& Data() {
 
 const std::vector<CGameObject*> kEmptyList;
 
+constexpr unsigned kAllKinds = KIND_PLAYER | KIND_PLAYER_SHOT | KIND_ENEMY | KIND_ENEMY_BULLET |
+                               KIND_ITEM;
+// The list index of each kind bit (bits 0, 1, 4, 5 and 8).
+constexpr std::array<int, 9> kIndexOfBit = {0, 1, -1, -1, 2, 3, -1, -1, 4};
+
 constexpr std::size_t kPrefetchAhead = 6;
 
 void Prefetch(const CGameObject* object) {
@@ -82,8 +87,14 @@ struct ShapeBounds {
         minY = -kInfinity;
         maxY = kInfinity;
     }
-    // An empty or unbounded box gives a NaN centre, which rejects nothing.
+    // An unbounded box gives a NaN centre, which rejects nothing; an empty one a negative
+    // infinite size, which every bounded receiver is clear of.
     void Finish() {
+        if (minX > maxX) {
+            halfX = -kInfinity;
+            halfY = -kInfinity;
+            return;
+        }
         centreX = (minX + maxX) * 0.5f;
         centreY = (minY + maxY) * 0.5f;
         halfX = (maxX - minX) * 0.5f;
@@ -109,6 +120,14 @@ struct ShapeBounds {
 
 ShapeBounds BoundsOf(const HitShape& shape) {
     ShapeBounds bounds;
+    // Most shapes are one bullet's circle.
+    if (shape.flags == SHAPE_CIRCLES && shape.circleCount == 1 && shape.pointCount <= 0) {
+        const float r = std::fabs(shape.circleRadii[0]);
+        const Vector3& c = shape.circleCentres[0];
+        bounds.Take(c.x - r, c.x + r, c.y - r, c.y + r);
+        bounds.Finish();
+        return bounds;
+    }
     if ((shape.flags & ~(SHAPE_CIRCLES | SHAPE_POLYGON | SHAPE_BOX)) != 0) {
         bounds.Unbounded();
         bounds.Finish();
@@ -238,10 +257,11 @@ bool CObjectRegistry::HitTest(int kindMask, HitShape* shape, int flags) {
     bool hit = false;
     // Receivers may write the shape's totals, never its parts: the bounds hold for the call.
     const ShapeBounds bounds = BoundsOf(*shape);
-    for (int k = 0; k < KIND_COUNT; ++k) {
-        if ((kindMask & KIND_BITS[k]) == 0) {
-            continue;
-        }
+    // The kinds of the mask in list order, which is the order of their bits.
+    unsigned kinds = static_cast<unsigned>(kindMask) & kAllKinds;
+    while (kinds != 0) {
+        const int k = kIndexOfBit[__builtin_ctz(kinds)];
+        kinds &= kinds - 1;
         // Receivers may add to or empty lists (a bar break clears bullets): re-read the list
         // after every hit test; skipping the ones out of reach runs nothing.
         const std::vector<CGameObject*>& list = data.lists[k];

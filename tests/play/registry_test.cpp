@@ -350,7 +350,7 @@ TEST_F(Registry, UnboundedShapesAndPositionsAreStillOffered) {
         {"huge position, box", 3.0e9f, 100, BoxAt(-100, 90, -200, 110), true},
         {"huge box", 100, 100, BoxAt(-2000000000, 0, 2000000000, 10), true},
         {"unflagged circle", 100, 100, unflagged, true},
-        {"no parts", 100, 100, empty, true},
+        {"no parts", 100, 100, empty, false},
     };
     for (const Case& c : cases) {
         CObjectRegistry::ClearAll();
