@@ -1,7 +1,7 @@
 // Shell links as the installer makes its Start-menu shortcuts: CoCreateInstance of
 // CLSID_ShellLink gives an IShellLinkA, whose IPersistFile saves it. Here a link is a
 // freedesktop desktop entry: Type=Application, Name from the file name, Exec with the target
-// quoted as that specification says, Path the working folder. A file name ending in ".lnk"
+// quoted as desktop entries require, Path the working folder. A file name ending in ".lnk"
 // is written (and later found by every file function) as the same name ending in ".desktop".
 #pragma once
 

@@ -161,21 +161,9 @@ TEST_F(OggDecoder, AHardDecodingErrorEndsTheDecodeForGood) {
     {
         // The reproducer still does what it is for: libvorbisfile opens it and its first read
         // fails with a bad link.
-        Bytes copy = broken;
-        struct Image {
-            Bytes* data;
-            std::size_t pos;
-        } image{&copy, 0};
-        ov_callbacks cb{};
-        cb.read_func = [](void* dst, std::size_t size, std::size_t count, void* src) -> std::size_t {
-            auto* img = static_cast<Image*>(src);
-            const std::size_t n = std::min(count, (img->data->size() - img->pos) / size);
-            std::memcpy(dst, img->data->data() + img->pos, n * size);
-            img->pos += n * size;
-            return n;
-        };
+        OggMemoryImage image{&broken};
         OggVorbis_File vf;
-        ASSERT_EQ(ov_open_callbacks(&image, &vf, nullptr, 0, cb), 0);
+        ASSERT_EQ(image.Open(vf), 0);
         char buffer[4096];
         int section = 0;
         EXPECT_EQ(ov_read(&vf, buffer, sizeof buffer, 0, 2, 1, &section), OV_EBADLINK);

@@ -56,23 +56,31 @@ inline Bytes EncodeOrFail(const std::vector<std::int16_t>& pcm, const OggSetting
     return ogg;
 }
 
+// An Ogg image read by libvorbisfile straight from memory.
+struct OggMemoryImage {
+    const Bytes* data;
+    std::size_t pos = 0;
+
+    // Opens `vf` on the image; 0 on success, as ov_open_callbacks.
+    int Open(OggVorbis_File& vf) {
+        ov_callbacks cb{};
+        cb.read_func = [](void* dst, std::size_t size, std::size_t count, void* src) -> std::size_t {
+            auto* img = static_cast<OggMemoryImage*>(src);
+            const std::size_t n = std::min(count, (img->data->size() - img->pos) / size);
+            std::memcpy(dst, img->data->data() + img->pos, n * size);
+            img->pos += n * size;
+            return n;
+        };
+        return ov_open_callbacks(this, &vf, nullptr, 0, cb);
+    }
+};
+
 // Decodes a whole Ogg image the way the game does (16-bit little-endian signed).
 inline std::vector<std::uint8_t> DecodeAll(const Bytes& ogg) {
-    struct Image {
-        const Bytes* data;
-        std::size_t pos;
-    } image{&ogg, 0};
-    ov_callbacks cb{};
-    cb.read_func = [](void* dst, std::size_t size, std::size_t count, void* src) -> std::size_t {
-        auto* img = static_cast<Image*>(src);
-        const std::size_t n = std::min(count, (img->data->size() - img->pos) / size);
-        std::memcpy(dst, img->data->data() + img->pos, n * size);
-        img->pos += n * size;
-        return n;
-    };
+    OggMemoryImage image{&ogg};
     OggVorbis_File vf;
     std::vector<std::uint8_t> pcm;
-    if (ov_open_callbacks(&image, &vf, nullptr, 0, cb) != 0) {
+    if (image.Open(vf) != 0) {
         ADD_FAILURE() << "reference decode failed";
         return pcm;
     }
