@@ -170,8 +170,8 @@ void Report(benchmark::State& state, const RunTimes& sum, int runs) {
     state.counters["boss_fps"] = sum.boss_frames / std::max(1e-9, sum.boss_wall);
 }
 
-void BM_StageOneHeadless(benchmark::State& state) {
-    Program program(false);
+// Runs stage 1 once per benchmark round and reports the sums.
+void RunRounds(benchmark::State& state, Program& program) {
     RunTimes sum;
     int runs = 0;
     for (auto _ : state) {
@@ -185,6 +185,11 @@ void BM_StageOneHeadless(benchmark::State& state) {
         ++runs;
     }
     Report(state, sum, runs);
+}
+
+void BM_StageOneHeadless(benchmark::State& state) {
+    Program program(false);
+    RunRounds(state, program);
     sorine::testing::UseRecordingVideo(false);
 }
 BENCHMARK(BM_StageOneHeadless)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -194,19 +199,7 @@ void BM_StageOneSoftwareRenderer(benchmark::State& state) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
     }
     Program program(true);
-    RunTimes sum;
-    int runs = 0;
-    for (auto _ : state) {
-        const RunTimes t = RunStageOne(program.graphics);
-        sum.frames += t.frames;
-        sum.setup_frames += t.setup_frames;
-        sum.boss_frames += t.boss_frames;
-        sum.wall += t.wall;
-        sum.setup_wall += t.setup_wall;
-        sum.boss_wall += t.boss_wall;
-        ++runs;
-    }
-    Report(state, sum, runs);
+    RunRounds(state, program);
 }
 BENCHMARK(BM_StageOneSoftwareRenderer)->Unit(benchmark::kMillisecond)->Iterations(1);
 
