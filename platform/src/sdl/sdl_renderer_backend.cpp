@@ -99,8 +99,10 @@ public:
         if (!Alive()) {
             return 0;
         }
-        SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                                 SDL_TEXTUREACCESS_STREAMING, width, height);
+        // Only our own triangle fill locks textures, on the software back surface; elsewhere a
+        // streaming texture would make SDL keep a second copy of every picture in memory.
+        const int access = back_surface_ != nullptr ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
+        SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, width, height);
         if (texture == nullptr) {
             return 0;
         }
