@@ -8,14 +8,19 @@
 // of the set-up frames (stage start and loading), "play_x" the rate of the other frames.
 // BM_StageOneSoftwareRenderer draws through SDL's software renderer (dummy video driver) and
 // reports the frames per second it reaches while the boss fights ("boss_fps") and overall.
+// BM_StageOneAccelerated does the same on the accelerated renderer, where there is a display.
 // Times are the main thread's CPU time, so that other work on the machine does not count.
+// "rss_mb" is the process's resident memory at the end of stage 1's play, before anything is
+// released; run one benchmark alone (--benchmark_filter) for a figure no earlier run inflates.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "game/cast/boss_kinds.h"
 #include "game/cast/small_enemy_kinds.h"
@@ -54,7 +59,21 @@ struct RunTimes {
     double wall = 0;
     double setup_wall = 0;
     double boss_wall = 0;
+    double rss_mb = 0;
 };
+
+double ResidentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            double kilobytes = 0;
+            status >> kilobytes;
+            return kilobytes / 1024.0;
+        }
+    }
+    return 0;
+}
 
 bool IsSetUpPhase(std::int32_t phase) {
     return phase == GAME_PHASE_START_STAGE || phase == GAME_PHASE_LOADING_IN ||
@@ -118,6 +137,7 @@ RunTimes RunStageOne(CGraphicsDevice& graphics) {
             break;
         }
     }
+    times.rss_mb = ResidentMegabytes();
     scene.reset();
     CResourceCache::ReleaseAll();
     CObjectRegistry::ClearAll();
@@ -129,6 +149,10 @@ RunTimes RunStageOne(CGraphicsDevice& graphics) {
 // device or, with a window, on SDL's renderer.
 struct Program {
     explicit Program(bool window) {
+        // Without a display SDL starts only on its dummy driver, headless or not.
+        if (std::getenv("DISPLAY") == nullptr && std::getenv("SDL_VIDEODRIVER") == nullptr) {
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+        }
         sorine::testing::SetProgramFolder(SORINE_BENCH_OUT_DIR);
         sorine::testing::UseVirtualClock(true);
         sorine::testing::UseManualAudio(true);
@@ -138,10 +162,7 @@ struct Program {
         CReplayLog::Allocate();
         sorine::cast::RegisterSmallEnemyKinds();
         sorine::cast::RegisterBossKinds();
-        if (window) {
-            game_window.Create(800, 600, 1);
-        }
-        graphics.Create(800, 600, 1, 32, 3);
+        ok = (!window || game_window.Create(800, 600, 1)) && graphics.Create(800, 600, 1, 32, 3);
         graphics.SetClearColor(0, 0, 0);
         sound.Initialize(nullptr, 44100, 2, 16);
         CInputSystem::GetDevice(0)->Configure(nullptr, INPUT_MODE_KEYBOARD);
@@ -156,6 +177,7 @@ struct Program {
     CGameWindow game_window;
     CSoundDevice sound;
     CGraphicsDevice graphics;
+    bool ok = false;
 };
 
 void Report(benchmark::State& state, const RunTimes& sum, int runs) {
@@ -168,6 +190,7 @@ void Report(benchmark::State& state, const RunTimes& sum, int runs) {
     state.counters["play_x"] = play_frames / 60.0 / std::max(1e-9, sum.wall - sum.setup_wall);
     state.counters["fps"] = sum.frames / sum.wall;
     state.counters["boss_fps"] = sum.boss_frames / std::max(1e-9, sum.boss_wall);
+    state.counters["rss_mb"] = sum.rss_mb;
 }
 
 // Runs stage 1 once per benchmark round and reports the sums.
@@ -176,12 +199,17 @@ void RunRounds(benchmark::State& state, Program& program) {
     int runs = 0;
     for (auto _ : state) {
         const RunTimes t = RunStageOne(program.graphics);
+        if (t.frames < 600) {
+            state.SkipWithError("stage 1 did not run");
+            return;
+        }
         sum.frames += t.frames;
         sum.setup_frames += t.setup_frames;
         sum.boss_frames += t.boss_frames;
         sum.wall += t.wall;
         sum.setup_wall += t.setup_wall;
         sum.boss_wall += t.boss_wall;
+        sum.rss_mb = std::max(sum.rss_mb, t.rss_mb);
         ++runs;
     }
     Report(state, sum, runs);
@@ -202,5 +230,28 @@ void BM_StageOneSoftwareRenderer(benchmark::State& state) {
     RunRounds(state, program);
 }
 BENCHMARK(BM_StageOneSoftwareRenderer)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_StageOneAccelerated(benchmark::State& state) {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (std::getenv("DISPLAY") == nullptr || (driver != nullptr && std::string(driver) == "dummy")) {
+        state.SkipWithError("no display here");
+        return;
+    }
+    setenv("SDL_RENDER_VSYNC", "0", 1);  // the frame timer is not in the loop either
+    sorine::testing::VideoScript script;  // only the hardware device may be made
+    script.ref_fails = true;
+    script.sw_fails = true;
+    sorine::testing::SetVideoScript(script);
+    {
+        Program program(true);
+        if (!program.ok) {
+            state.SkipWithError("no accelerated renderer here");
+        } else {
+            RunRounds(state, program);
+        }
+    }
+    sorine::testing::SetVideoScript({});
+}
+BENCHMARK(BM_StageOneAccelerated)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
