@@ -1,12 +1,16 @@
-// LZSS decoding of a picture-sized stream against a plain copy of the same output bytes; the
-// counter memcpy_ratio says how many times slower than memcpy the decoder is.
+// LZSS decoding against a plain copy of the same output bytes, on a hand-made picture-sized
+// stream and on the packed pictures of the sample data; the counter memcpy_ratio says how many
+// times slower than memcpy the decoder is.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
+#include <fstream>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "game/engine/image_codec.h"
 #include "game/engine/lzss.h"
 
 namespace {
@@ -63,5 +67,91 @@ void BM_LzssDecode(benchmark::State& state) {
     state.counters["memcpy_ratio"] = decode_ns / static_cast<double>(state.iterations()) / copy_ns;
 }
 BENCHMARK(BM_LzssDecode)->Arg(1 << 12)->Arg(1 << 14);  // 320 KB and 1.25 MB of output
+
+// The LZSS-packed GDF entries of one of the sample data's picture packs (a 32-bit count, then
+// a 260-byte name, a 32-bit size and the data for each entry): stream and pixel bytes.
+struct Packed {
+    std::vector<BYTE> stream;
+    std::size_t size;
+};
+void AddPackedPictures(const std::string& pack, std::vector<Packed>& found) {
+    std::ifstream f(std::string(SORINE_BENCH_OUT_DIR) + "/" + pack, std::ios::binary | std::ios::ate);
+    std::vector<BYTE> bytes(f ? static_cast<std::size_t>(f.tellg()) : 0);
+    f.seekg(0);
+    f.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (bytes.size() < 4) {
+        return;
+    }
+    using sorine::ReadLe32;
+    const DWORD count = ReadLe32(bytes.data());
+    std::size_t at = 4;
+    for (DWORD e = 0; e < count && at + 264 <= bytes.size(); ++e) {
+        const std::size_t size = ReadLe32(bytes.data() + at + 260);
+        at += 264;
+        if (size > bytes.size() - at) {
+            return;
+        }
+        const BYTE* d = bytes.data() + at;
+        at += size;
+        if (size < 24 || std::memcmp(d, "GDF", 4) != 0 || (ReadLe32(d + 16) & 1) == 0) {
+            continue;
+        }
+        const long long bits = static_cast<std::int32_t>(ReadLe32(d + 12));
+        const std::size_t header = bits == 8 ? 24 + 1024 : 24;
+        const long long pixels = static_cast<long long>(static_cast<std::int32_t>(ReadLe32(d + 4))) *
+                                 static_cast<std::int32_t>(ReadLe32(d + 8));
+        if (size >= header && pixels > 0) {
+            found.push_back({std::vector<BYTE>(d + header, d + size), static_cast<std::size_t>(pixels * bits / 8)});
+        }
+    }
+}
+
+// Every packed picture of cg.pak and cg2.pak decoded in turn, each into a buffer of its own.
+void BM_LzssPictures(benchmark::State& state) {
+    std::vector<Packed> pictures;
+    AddPackedPictures("cg.pak", pictures);
+    AddPackedPictures("cg2.pak", pictures);
+    if (pictures.empty()) {
+        state.SkipWithError("no packed pictures in the sample data (build it first)");
+        return;
+    }
+    std::vector<std::vector<BYTE>> outs;
+    std::vector<std::vector<BYTE>> copies;
+    std::size_t total = 0;
+    for (const Packed& p : pictures) {
+        outs.emplace_back(p.size);
+        copies.emplace_back(p.size);
+        total += p.size;
+        BYTE* target = outs.back().data();
+        LzssDecode(p.stream.data(), p.stream.size(), &target, static_cast<int>(p.size), false);
+    }
+
+    constexpr int kCopies = 50;
+    const auto copy_start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kCopies; ++i) {
+        for (std::size_t k = 0; k < pictures.size(); ++k) {
+            std::memcpy(copies[k].data(), outs[k].data(), outs[k].size());
+        }
+        benchmark::ClobberMemory();
+    }
+    const double copy_ns =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - copy_start).count() / kCopies;
+
+    double decode_ns = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (std::size_t k = 0; k < pictures.size(); ++k) {
+            BYTE* target = outs[k].data();
+            benchmark::DoNotOptimize(LzssDecode(pictures[k].stream.data(), pictures[k].stream.size(), &target,
+                                                static_cast<int>(pictures[k].size), false));
+        }
+        benchmark::ClobberMemory();
+        decode_ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total));
+    state.counters["pictures"] = static_cast<double>(pictures.size());
+    state.counters["memcpy_ratio"] = decode_ns / static_cast<double>(state.iterations()) / copy_ns;
+}
+BENCHMARK(BM_LzssPictures)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "game/engine/lzss.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -8,23 +9,68 @@ namespace {
 constexpr std::size_t kRing = 4096;
 constexpr std::size_t kStart = kRing - 18;
 
-// Copies 3 to 18 bytes between ranges that do not overlap, as at most four fixed-size moves.
-inline void CopyShort(BYTE* dst, const BYTE* src, std::size_t n) {
-    if (n >= 16) {
-        std::memcpy(dst, src, 16);
-        std::memcpy(dst + n - 16, src + n - 16, 16);
-    } else if (n >= 8) {
-        std::memcpy(dst, src, 8);
-        std::memcpy(dst + n - 8, src + n - 8, 8);
-    } else if (n >= 4) {
-        std::memcpy(dst, src, 4);
-        std::memcpy(dst + n - 4, src + n - 4, 4);
-    } else {
-        for (std::size_t k = 0; k < n; ++k) {
-            dst[k] = src[k];
+inline std::uint64_t Load8(const BYTE* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+inline void Store8(BYTE* p, std::uint64_t v) { std::memcpy(p, &v, 8); }
+inline void Copy16(BYTE* dst, const BYTE* src) {
+    BYTE v[16];
+    std::memcpy(v, src, 16);
+    std::memcpy(dst, v, 16);
+}
+inline void Copy2(BYTE* dst, const BYTE* src) {
+    std::uint16_t v;
+    std::memcpy(&v, src, 2);
+    std::memcpy(dst, &v, 2);
+}
+
+// For a copy from d <= 8 bytes back: the d bytes, repeated across a word, and the largest
+// multiple of d a word holds, by which the word can be stored again and again.
+struct Repeat {
+    std::uint64_t mask;
+    std::uint64_t spread;
+    std::size_t step;
+};
+constexpr Repeat kRepeat[9] = {
+    {0, 0, 0},
+    {0xFFull, 0x0101010101010101ull, 8},
+    {0xFFFFull, 0x0001000100010001ull, 8},
+    {0xFFFFFFull, 0x0001000001000001ull, 6},
+    {0xFFFFFFFFull, 0x0000000100000001ull, 8},
+    {0xFFFFFFFFFFull, 0x0000010000000001ull, 5},
+    {0xFFFFFFFFFFFFull, 0x0001000000000001ull, 6},
+    {0xFFFFFFFFFFFFFFull, 0x0100000000000001ull, 7},
+    {~0ull, 1, 8},
+};
+
+// The phase of a repeat of d bytes after n bytes of it: n mod d.
+struct PhaseTable {
+    BYTE mod[9][19];
+    constexpr PhaseTable() : mod() {
+        for (int d = 1; d <= 8; ++d) {
+            for (int n = 0; n <= 18; ++n) {
+                mod[d][n] = static_cast<BYTE>(n % d);
+            }
         }
     }
+};
+constexpr PhaseTable kPhase;
+
+// A copy of n bytes from d bytes back at output position w, where d > w reaches before the first
+// byte: the ring's zeros there, then the output (perhaps the copy's own bytes).
+void CopyFromBeforeStart(BYTE* out, std::size_t w, std::size_t d, std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k) {
+        out[w + k] = w + k >= d ? out[w + k - d] : 0;
+    }
 }
+
+// Room the fast loop needs: a whole flag group of input (1 + 16 bytes, and a literal's
+// 8-byte read from its last byte), and a whole group of output (8 x 18 bytes) plus the 32
+// bytes a copy may write past its end.
+constexpr std::size_t kInputRoom = 32;
+constexpr std::size_t kOutputRoom = 8 * 18 + 32;
 
 }  // namespace
 
@@ -32,7 +78,11 @@ inline void CopyShort(BYTE* dst, const BYTE* src, std::size_t n) {
 // position (4078 + i) mod 4096, and zeros where nothing was written yet. So a copy from ring
 // position p, made at output position w, reads the output d bytes back, d = (4078 + w - p)
 // mod 4096 (0 meaning 4096), or a zero where that lies before the start; the ring itself is
-// never kept, and copies that do not reach their own bytes move as blocks.
+// never kept.
+//
+// Far from the ends of input and output, whole flag groups are decoded without bounds checks,
+// and moves are made wider than needed: whatever lands past a token's end is written over by
+// the tokens after it before anything reads it. The last groups take the careful loop.
 int LzssDecode(const BYTE* input, std::size_t input_size, BYTE** output, int output_size, bool allocate) {
     if (output == nullptr || output_size < 0) {
         return -1;
@@ -50,6 +100,81 @@ int LzssDecode(const BYTE* input, std::size_t input_size, BYTE** output, int out
     const std::size_t total = static_cast<std::size_t>(output_size);
     std::size_t written = 0;
     std::size_t in = 0;
+
+    if (input_size >= kInputRoom && total >= kOutputRoom) {
+        const std::size_t in_end = input_size - kInputRoom;
+        const std::size_t out_end = total - kOutputRoom;
+        // The last copy from 8 or fewer bytes back, while it is the token just decoded: its
+        // repeat word (the d bytes, phase 0 at its first byte), distance and length. A run of
+        // such copies is then carried on from the word, without reading back what the copy
+        // before has just stored.
+        std::uint64_t repeat_word = 0;
+        std::size_t repeat_distance = 0;
+        std::size_t repeat_length = 0;
+        std::size_t repeat_end = 0;
+        while (in <= in_end && written <= out_end) {
+            std::uint32_t flags = input[in++];
+            std::uint32_t left = 8;
+            for (;;) {
+                // The literals before the next copy (perhaps none), moved as one word.
+                const std::uint32_t run = static_cast<std::uint32_t>(__builtin_ctz(~flags));
+                Store8(out + written, Load8(input + in));
+                written += run;
+                in += run;
+                if (run == left) {
+                    break;
+                }
+                left -= run + 1;
+                flags >>= run + 1;
+
+                const std::size_t b0 = input[in];
+                const std::size_t b1 = input[in + 1];
+                in += 2;
+                const std::size_t source = b0 | (b1 & 0xF0) << 4;
+                const std::size_t length = (b1 & 0x0F) + 3;
+                const std::size_t distance = ((kStart - 1 + written - source) & (kRing - 1)) + 1;
+                BYTE* dst = out + written;
+                const BYTE* src = dst - distance;
+                if (distance > written) {
+                    CopyFromBeforeStart(out, written, distance, length);
+                } else if (distance >= 16) {
+                    Copy16(dst, src);
+                    Copy2(dst + 16, src + 16);
+                } else if (distance > 8) {
+                    // The first d bytes are there to read; stored again d further on they
+                    // continue the repeat.
+                    BYTE v[16];
+                    std::memcpy(v, src, 16);
+                    std::memcpy(dst, v, 16);
+                    std::memcpy(dst + distance, v, 16);
+                } else {
+                    const Repeat& r = kRepeat[distance];
+                    std::uint64_t word;
+                    if (distance == repeat_distance && written == repeat_end) {
+                        // Every byte from d before the last copy on repeats its pattern, so
+                        // the word here is that pattern turned on by the last copy's length.
+                        const unsigned phase = kPhase.mod[distance][repeat_length];
+                        word = repeat_word >> (8 * phase) | repeat_word << ((8 * (distance - phase)) & 63);
+                    } else {
+                        word = (Load8(src) & r.mask) * r.spread;
+                    }
+                    repeat_word = word;
+                    repeat_distance = distance;
+                    repeat_length = length;
+                    repeat_end = written + length;
+                    Store8(dst, word);
+                    Store8(dst + r.step, word);
+                    Store8(dst + 2 * r.step, word);
+                    Store8(dst + 3 * r.step, word);
+                }
+                written += length;
+                if (left == 0) {
+                    break;
+                }
+            }
+        }
+    }
+
     unsigned flags = 0;
     int flags_left = 0;
     while (written < total) {
@@ -61,25 +186,12 @@ int LzssDecode(const BYTE* input, std::size_t input_size, BYTE** output, int out
             flags_left = 8;
         }
         if ((flags & 1) != 0) {
-            // A run of literals: every set flag from here, as far as the input and output go.
-            std::size_t run = 1;
-            while (run < static_cast<std::size_t>(flags_left) && ((flags >> run) & 1) != 0) {
-                ++run;
-            }
-            if (run > input_size - in) {
-                run = input_size - in;
-            }
-            if (run > total - written) {
-                run = total - written;
-            }
-            if (run == 0) {
+            flags >>= 1;
+            --flags_left;
+            if (in >= input_size) {
                 break;
             }
-            std::memcpy(out + written, input + in, run);
-            in += run;
-            written += run;
-            flags >>= run;
-            flags_left -= static_cast<int>(run);
+            out[written++] = input[in++];
             continue;
         }
         flags >>= 1;
@@ -95,24 +207,8 @@ int LzssDecode(const BYTE* input, std::size_t input_size, BYTE** output, int out
         if (length > total - written) {
             length = total - written;  // the output ends in the middle of the copy
         }
-        std::size_t distance = (kStart + written - source) & (kRing - 1);
-        if (distance == 0) {
-            distance = kRing;
-        }
-        BYTE* dst = out + written;
-        if (distance >= length && distance <= written) {
-            CopyShort(dst, dst - distance, length);
-        } else if (distance <= written) {
-            // Overlapping: the copy repeats the bytes it has just written.
-            for (std::size_t k = 0; k < length; ++k) {
-                dst[k] = out[written + k - distance];
-            }
-        } else {
-            // Reaches back before the first byte: the ring's zeros, then the output.
-            for (std::size_t k = 0; k < length; ++k) {
-                dst[k] = written + k >= distance ? out[written + k - distance] : 0;
-            }
-        }
+        const std::size_t distance = ((kStart - 1 + written - source) & (kRing - 1)) + 1;
+        CopyFromBeforeStart(out, written, distance, length);
         written += length;
     }
     if (written < total) {

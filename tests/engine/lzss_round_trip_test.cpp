@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "game/engine/lzss.h"
+#include "tests/support/lzss_ring.h"
 #include "tools/lzss_encoder.h"
 
 namespace {
 
+using sorine::testing::RingDecode;
 using sorine::tools::Bytes;
 
 // The data generator packs pictures with its encoder; the game must read back exactly the
@@ -43,78 +45,48 @@ TEST(LzssRoundTrip, GeneratorStreamsDecodeToTheirInput) {
     }
 }
 
-// The ring exactly as the format defines it, byte by byte: the oracle for the decoder's
-// block copies.
-int RingDecode(const std::vector<BYTE>& in, std::vector<BYTE>& out) {
-    std::vector<BYTE> ring(4096, 0);
-    std::size_t r = 4096 - 18;
-    std::size_t w = 0;
-    std::size_t i = 0;
-    unsigned flags = 0;
-    while (w < out.size()) {
-        if ((flags & 0x100) == 0) {
-            if (i >= in.size()) {
-                break;
+// A random token stream: flag bytes of the given style (0 random, 1 all literals, 2 all
+// copies, 3 four of each), copies mostly from near the write position (as an encoder makes
+// them), sometimes from anywhere in the ring; with `repeats`, runs of copies keep one distance
+// of 1 to 18 bytes (runs of equal pixels). `produced` is the output the whole stream makes.
+std::vector<BYTE> RandomStream(std::mt19937& random, int tokens, unsigned style, bool repeats, std::size_t& produced) {
+    std::vector<BYTE> stream;
+    produced = 0;
+    std::size_t back = 1;
+    for (int t = 0; t < tokens; t += 8) {
+        const BYTE flags = style == 0 ? static_cast<BYTE>(random()) : style == 1 ? 0xFF : style == 2 ? 0x00 : 0x0F;
+        stream.push_back(flags);
+        for (int bit = 0; bit < 8; ++bit) {
+            if ((flags >> bit) & 1) {
+                stream.push_back(static_cast<BYTE>(random()));
+                ++produced;
+                continue;
             }
-            flags = in[i++] | 0xFF00u;
-        }
-        const bool literal = (flags & 1) != 0;
-        flags >>= 1;
-        if (literal) {
-            if (i >= in.size()) {
-                break;
+            const std::size_t r = (4096 - 18 + produced) & 4095;
+            if (!repeats) {
+                back = random() % 4 == 0 ? random() % 4096 : random() % 40;
+            } else if (random() % 6 == 0) {
+                back = random() % 8 == 0 ? random() % 4096 : 1 + random() % 18;
             }
-            out[w++] = ring[r] = in[i++];
-            r = (r + 1) & 4095;
-            continue;
-        }
-        if (i + 1 >= in.size()) {
-            break;
-        }
-        const std::size_t p = in[i] | (in[i + 1] & 0xF0) << 4;
-        const std::size_t n = (in[i + 1] & 0x0F) + 3;
-        i += 2;
-        for (std::size_t k = 0; k < n && w < out.size(); ++k) {
-            out[w++] = ring[r] = ring[(p + k) & 4095];
-            r = (r + 1) & 4095;
+            const std::size_t source = (r - back) & 4095;
+            const std::size_t length = 3 + random() % 16;
+            stream.push_back(static_cast<BYTE>(source & 0xFF));
+            stream.push_back(static_cast<BYTE>(((source >> 4) & 0xF0) | (length - 3)));
+            produced += length;
         }
     }
-    if (w < out.size()) {
-        std::fill(out.begin() + static_cast<std::ptrdiff_t>(w), out.end(), 0);
-        return -1;
-    }
-    return 0;
+    return stream;
 }
 
-// Random token streams: copies from anywhere in the ring (the zero-filled part not yet
-// written, the byte about to be overwritten, overlapping their own output, across the ring's
-// wrap), literal runs of every length, outputs ending mid-copy and inputs ending mid-token.
-TEST(LzssRoundTrip, RandomStreamsDecodeAsTheRingDoes) {
-    std::mt19937 random(99);
+// Streams against the ring, cut short at random: the input may end mid-token, the output
+// mid-copy or long before the stream does, or after it.
+void ExpectRandomStreamsDecodeAsTheRingDoes(unsigned seed, bool repeats) {
+    std::mt19937 random(seed);
     for (int round = 0; round < 400; ++round) {
         const int tokens = 1 + static_cast<int>(random() % 3000);
         const unsigned style = random() % 4;
-        std::vector<BYTE> stream;
         std::size_t produced = 0;
-        for (int t = 0; t < tokens; t += 8) {
-            const BYTE flags = style == 0 ? static_cast<BYTE>(random()) : style == 1 ? 0xFF : style == 2 ? 0x00 : 0x0F;
-            stream.push_back(flags);
-            for (int bit = 0; bit < 8; ++bit) {
-                if ((flags >> bit) & 1) {
-                    stream.push_back(static_cast<BYTE>(random()));
-                    ++produced;
-                    continue;
-                }
-                // Mostly near the write position (as an encoder makes them), sometimes anywhere.
-                const std::size_t r = (4096 - 18 + produced) & 4095;
-                const std::size_t back = random() % 4 == 0 ? random() % 4096 : random() % 40;
-                const std::size_t source = (r - back) & 4095;
-                const std::size_t length = 3 + random() % 16;
-                stream.push_back(static_cast<BYTE>(source & 0xFF));
-                stream.push_back(static_cast<BYTE>(((source >> 4) & 0xF0) | (length - 3)));
-                produced += length;
-            }
-        }
+        std::vector<BYTE> stream = RandomStream(random, tokens, style, repeats, produced);
         if (random() % 5 == 0) {
             stream.resize(stream.size() - random() % std::min<std::size_t>(stream.size(), 5));
         }
@@ -129,5 +101,14 @@ TEST(LzssRoundTrip, RandomStreamsDecodeAsTheRingDoes) {
         ASSERT_TRUE(out == expected) << round;
     }
 }
+
+// Copies from anywhere in the ring (the zero-filled part not yet written, the byte about to
+// be overwritten, overlapping their own output, across the ring's wrap), literal runs of every
+// length, outputs ending mid-copy and inputs ending mid-token.
+TEST(LzssRoundTrip, RandomStreamsDecodeAsTheRingDoes) { ExpectRandomStreamsDecodeAsTheRingDoes(99, false); }
+
+// Runs of copies at one short distance, each repeating what the one before has just written,
+// broken by literals and by copies from elsewhere.
+TEST(LzssRoundTrip, RepeatRunsDecodeAsTheRingDoes) { ExpectRandomStreamsDecodeAsTheRingDoes(7, true); }
 
 }  // namespace
