@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 #include "game/engine/game_window.h"
@@ -257,6 +258,94 @@ TEST_F(HeadlessFrame, OwnTriangleFillDrawsExactlySdlsPixels) {
     sorine::testing::UseOwnTriangleFill(false);
     draw();
     EXPECT_EQ(sorine::testing::OwnTriangleFills(), 0);
+    sorine::testing::UseOwnTriangleFill(true);
+    ASSERT_EQ(ours.size(), frame_.size());
+    std::size_t differing = 0;
+    std::size_t first = ours.size();
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+        if (ours[i] != frame_[i]) {
+            first = std::min(first, i);
+            ++differing;
+        }
+    }
+    EXPECT_EQ(differing, 0u) << "first at (" << first % 800 << ", " << first / 800 << ")";
+}
+
+// A seeded table of many turned quads in random blend modes, colours, alphas, sizes and
+// cells, several thousand triangles a flush, so the fill runs in bands on several threads:
+// still exactly SDL's frame.
+TEST_F(HeadlessFrame, RandomTurnedQuadsInBandsDrawExactlySdlsPixels) {
+    FilterAsTheGame();
+    std::mt19937 random(1812);
+    std::vector<DWORD> pattern(256 * 256);
+    for (DWORD& p : pattern) {
+        p = static_cast<DWORD>(random());
+        const unsigned kind = static_cast<unsigned>(random() % 4);
+        if (kind == 0) {
+            p &= 0x00FFFFFFu;
+        } else if (kind == 1) {
+            p |= 0xFF000000u;
+        }
+    }
+    CSprite sheet;
+    ASSERT_TRUE(sheet.Create(256, 256));
+    ASSERT_TRUE(sheet.AllocateBatch(1024));
+    sheet.Set(pattern.data(), 0, 0, 256, 256, 256 * 4);
+    struct Quad {
+        int mode;
+        int x, y, angle;
+        RECT cell;
+        float scale_x, scale_y;
+        DWORD colour;
+        bool from_edge;
+    };
+    const int modes[] = {BLEND_ALPHA, BLEND_ADD, BLEND_COPY, BLEND_MULTIPLY, BLEND_ADD_ONE};
+    std::vector<std::vector<Quad>> batches(8);
+    for (std::vector<Quad>& batch : batches) {
+        const int mode = modes[random() % 5];
+        for (int i = 0; i < 700; ++i) {
+            Quad q{};
+            q.mode = mode;
+            q.x = static_cast<int>(random() % 900) - 50;
+            q.y = static_cast<int>(random() % 700) - 50;
+            q.angle = static_cast<int>(random() % 4096);
+            const int left = static_cast<int>(random() % 240);
+            const int top = static_cast<int>(random() % 240);
+            q.cell = RECT{left, top, left + 1 + static_cast<int>(random() % (256 - left)),
+                          top + 1 + static_cast<int>(random() % (256 - top))};
+            q.scale_x = 0.1f + static_cast<float>(random() % 100) / 40.0f;
+            q.scale_y = 0.1f + static_cast<float>(random() % 100) / 40.0f;
+            const DWORD any = static_cast<DWORD>(random());
+            const DWORD colours[] = {0xFFFFFFFFu, any | 0x00FFFFFFu, any | 0xFF000000u, any};
+            q.colour = colours[random() % 4];
+            q.from_edge = random() % 8 == 0;
+            batch.push_back(q);
+        }
+    }
+    const auto draw = [&] {
+        device_.BeginFrame();
+        sheet.blendMode = BLEND_COPY;
+        sheet.DrawScaled(0, 0, nullptr, 3.2f, 2.4f, 0xFFFFFFFFu);
+        sheet.Flush();
+        for (const std::vector<Quad>& batch : batches) {
+            sheet.blendMode = batch[0].mode;
+            for (const Quad& q : batch) {
+                if (q.from_edge) {
+                    sheet.DrawRotatedFromEdge(q.x, q.y, &q.cell, q.scale_x, q.scale_y, q.angle, q.colour);
+                } else {
+                    sheet.DrawRotatedScaled(q.x, q.y, &q.cell, q.scale_x, q.scale_y, q.angle, q.colour);
+                }
+            }
+            sheet.Flush();
+        }
+        Show();
+    };
+    sorine::testing::UseOwnTriangleFill(true);
+    draw();
+    const std::vector<std::uint32_t> ours = frame_;
+    EXPECT_GT(sorine::testing::OwnTriangleFills(), 8000);
+    sorine::testing::UseOwnTriangleFill(false);
+    draw();
     sorine::testing::UseOwnTriangleFill(true);
     ASSERT_EQ(ours.size(), frame_.size());
     std::size_t differing = 0;

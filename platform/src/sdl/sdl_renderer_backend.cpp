@@ -1,7 +1,9 @@
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/d3d9.h"
@@ -12,6 +14,9 @@
 
 namespace sorine::platform {
 namespace {
+
+// Threads filling a large run of triangles, the caller's included.
+constexpr int kFillThreads = 1;
 
 SDL_BlendFactor FactorOf(DWORD blend) {
     switch (blend) {
@@ -159,6 +164,14 @@ public:
             colours_[i] = SDL_Color{static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
                                     static_cast<Uint8>(c), static_cast<Uint8>(c >> 24)};
         }
+        // As SDL checks them, over the whole call: a NaN passes.
+        uv_in_range_ = true;
+        for (const DrawVertex& v : vertices) {
+            if (v.u < 0.0f || v.v < 0.0f || v.u > 1.0f || v.v > 1.0f) {
+                uv_in_range_ = false;
+                break;
+            }
+        }
         ToRendererCentres(vertices);
         // Upright quads are drawn as exactly the pixels Direct3D covers, their cell spread over
         // them; the software renderer does that through its much faster scaled copy, in the
@@ -303,30 +316,71 @@ private:
             if (!slanted || a.argb != b.argb || a.argb != c.argb) {
                 continue;
             }
+            const FillVertex corners[3] = {{a.x, a.y, a.u, a.v}, {b.x, b.y, b.u, b.v}, {c.x, c.y, c.u, c.v}};
+            FillSetup setup;
+            if (!PrepareTriangle(target, texture, corners, a.argb, blend, setup)) {
+                continue;
+            }
             if (!flushed || run < t) {
+                FillPending(target, texture);
                 DrawSdlTriangles(entry, vertices, indices + run, t - run);
                 SDL_RenderFlush(renderer_);
                 flushed = true;
             }
-            const FillVertex corners[3] = {{a.x, a.y, a.u, a.v}, {b.x, b.y, b.u, b.v}, {c.x, c.y, c.u, c.v}};
-            if (FillTriangle(target, texture, corners, a.argb, blend)) {
-                ++GetVideoHooks().own_fills;
-                run = t + 3;
+            ++GetVideoHooks().own_fills;
+            if (setup.y1 > setup.y0) {
+                pending_.push_back(setup);
+                pending_pixels_ += static_cast<std::int64_t>(setup.x1 - setup.x0) * (setup.y1 - setup.y0);
             }
+            run = t + 3;
         }
+        FillPending(target, texture);
         SDL_UnlockTexture(entry->sdl);
         DrawSdlTriangles(entry, vertices, indices + run, count - run);
     }
 
+    // The fills waiting, in order; in bands on several threads when there is enough to fill.
+    void FillPending(const FillSurface& target, const FillTexture& texture) {
+        constexpr std::int64_t kBandPixels = 1 << 15;
+        if (pending_pixels_ >= kBandPixels && bands_ == nullptr) {
+            const int threads = static_cast<int>(std::thread::hardware_concurrency());
+            bands_ = std::make_unique<FillBands>(std::clamp(threads, 1, kFillThreads));
+        }
+        if (pending_pixels_ >= kBandPixels && bands_ != nullptr) {
+            bands_->Fill(target, texture, pending_.data(), pending_.size());
+        } else {
+            for (const FillSetup& setup : pending_) {
+                FillRows(target, texture, setup, setup.y0, setup.y1);
+            }
+        }
+        pending_.clear();
+        pending_pixels_ = 0;
+    }
+
+    // Only the vertices the triangles use: SDL checks every vertex it is given.
     void DrawSdlTriangles(Entry* entry, const std::vector<DrawVertex>& vertices, const int* indices,
                           std::size_t count) {
         if (count == 0) {
             return;
         }
+        if (entry != nullptr && !uv_in_range_) {
+            return;  // SDL refuses a textured draw if any of the call's vertices is off the texture
+        }
+        int low = indices[0];
+        int high = indices[0];
+        for (std::size_t i = 1; i < count; ++i) {
+            low = std::min(low, indices[i]);
+            high = std::max(high, indices[i]);
+        }
+        local_indices_.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            local_indices_[i] = indices[i] - low;
+        }
         const int stride = static_cast<int>(sizeof(DrawVertex));
-        SDL_RenderGeometryRaw(renderer_, entry != nullptr ? entry->sdl : nullptr, &vertices[0].x, stride,
-                              colours_.data(), static_cast<int>(sizeof(SDL_Color)), &vertices[0].u, stride,
-                              static_cast<int>(vertices.size()), indices, static_cast<int>(count), 4);
+        const DrawVertex& first = vertices[static_cast<std::size_t>(low)];
+        SDL_RenderGeometryRaw(renderer_, entry != nullptr ? entry->sdl : nullptr, &first.x, stride,
+                              colours_.data() + low, static_cast<int>(sizeof(SDL_Color)), &first.u, stride,
+                              high - low + 1, local_indices_.data(), static_cast<int>(count), 4);
     }
 
     // Two triangles (a, b, c) and (a, c, d) making an unrotated, unmirrored rectangle whose
@@ -441,6 +495,11 @@ private:
     std::unordered_map<int, Entry> textures_;
     std::vector<SDL_Color> colours_;
     std::vector<DrawVertex> shifted_;
+    std::vector<int> local_indices_;
+    bool uv_in_range_ = true;
+    std::vector<FillSetup> pending_;
+    std::int64_t pending_pixels_ = 0;
+    std::unique_ptr<FillBands> bands_;
 };
 
 }  // namespace
