@@ -16,7 +16,7 @@ namespace sorine::platform {
 namespace {
 
 // Threads filling a large run of triangles, the caller's included.
-constexpr int kFillThreads = 1;
+constexpr int kFillThreads = 4;
 
 SDL_BlendFactor FactorOf(DWORD blend) {
     switch (blend) {
