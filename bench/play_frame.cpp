@@ -104,12 +104,17 @@ struct Field {
         items[i].Spawn(At(30.0f + (i % 500), 10.0f + (i / 500) * 150.0f), Vector3(), i % 4);
     }
 
-    void Frame() {
+    // Out of line, so a profile can count instructions per frame.
+    __attribute__((noinline)) void Frame() {
         CObjectRegistry::UpdateBulletsAndItems();
-        for (int i = 0; i < PLAYER_SHOTS; ++i) {
-            shots[i].Update();
-            if (!shots[i].IsActive()) {
-                FireShot(i, 560.0f);
+        {
+            // As the player's shot pool updates its shots.
+            const CObjectRegistry::SteadyEnemies steady;
+            for (int i = 0; i < PLAYER_SHOTS; ++i) {
+                shots[i].Update();
+                if (!shots[i].IsActive()) {
+                    FireShot(i, 560.0f);
+                }
             }
         }
         CObjectRegistry::ApplyRemovals();

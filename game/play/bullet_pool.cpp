@@ -1,5 +1,7 @@
 #include "game/play/bullet_pool.h"
 
+#include "game/play/object_registry.h"
+
 #include <new>
 
 bool CBulletPool::Create(int count, int kind) {
@@ -57,6 +59,9 @@ void CBulletPool::Collect() {
 }
 
 void CBulletPool::UpdateAll() {
+    // A shot's update moves only shots; the enemies move in their own updates. The
+    // registry's calls to the enemies it hits are its own.
+    const CObjectRegistry::SteadyEnemies steady;
     // A shot's update may fire nothing from this pool, but index and re-read the size anyway.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < active_.size(); ++i) {

@@ -9,6 +9,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int KIND_COUNT = 5;
@@ -16,12 +20,27 @@ constexpr int KIND_COUNT = 5;
 constexpr std::array<int, KIND_COUNT> KIND_BITS = {KIND_PLAYER, KIND_PLAYER_SHOT, KIND_ENEMY,
                                                    KIND_ENEMY_BULLET, KIND_ITEM};
 
+// Where the enemies stand and how far they reach, in list order, read once for the hit tests of
+// a steady scope. Any call out to an object and any change of the enemy list makes it stale.
+// Padded so four can always be loaded at once.
+struct EnemyBoxes {
+    std::vector<float> x;
+    std::vector<float> y;
+    std::vector<float> reach;
+    std::size_t count = 0;
+    bool valid = false;
+};
+
 struct RegistryData {
     std::array<std::vector<CGameObject*>, KIND_COUNT> lists;
     std::array<int, KIND_COUNT> pendingCount = {};
     // Bumped by ClearAll: bookkeeping stored in objects from an older epoch means "not listed",
     // so clearing never has to touch objects that may be gone.
     unsigned epoch = 1;
+    // Steady-enemy scopes open, and calls out to objects under way.
+    int steadyScopes = 0;
+    int dispatchDepth = 0;
+    EnemyBoxes enemyBoxes;
 };
 
 // Inlined: every hit test of every bullet starts here.
@@ -32,12 +51,29 @@ inline __attribute__((always_inline)) RegistryData& Data() {
 
 const std::vector<CGameObject*> kEmptyList;
 
+// Around a pass that runs objects' own code: that code may move anything, so the enemy boxes
+// are not used inside it and are stale after it.
+class CallingOut {
+public:
+    explicit CallingOut(RegistryData& data) : data_(data) { ++data_.dispatchDepth; }
+    ~CallingOut() {
+        --data_.dispatchDepth;
+        data_.enemyBoxes.valid = false;
+    }
+    CallingOut(const CallingOut&) = delete;
+    CallingOut& operator=(const CallingOut&) = delete;
+
+private:
+    RegistryData& data_;
+};
+
 constexpr unsigned kAllKinds = KIND_PLAYER | KIND_PLAYER_SHOT | KIND_ENEMY | KIND_ENEMY_BULLET |
                                KIND_ITEM;
 // The list index of each kind bit (bits 0, 1, 4, 5 and 8).
 constexpr std::array<int, 9> kIndexOfBit = {0, 1, -1, -1, 2, 3, -1, -1, 4};
 
 constexpr std::size_t kPrefetchAhead = 6;
+constexpr int kEnemyIndex = 2;
 
 void Prefetch(const CGameObject* object) {
     const auto at = reinterpret_cast<std::uintptr_t>(object);
@@ -109,23 +145,30 @@ struct ShapeBounds {
         const float reach = object.hitReach;
         const float x = object.position.x;
         const float y = object.position.y;
-        if (boxed && !(Ordinary(x) && Ordinary(y))) {
-            return false;
-        }
         const bool farX = std::fabs(x - centreX) - reach > halfX;
         const bool farY = std::fabs(y - centreY) - reach > halfY;
-        return farX | farY;
+        return (farX | farY) && (!boxed || (Ordinary(x) && Ordinary(y)));
     }
 };
 
 ShapeBounds BoundsOf(const HitShape& shape) {
     ShapeBounds bounds;
-    // Most shapes are one bullet's circle.
+    // Most shapes are one bullet's circle: its box is the circle's own, widened by the margin.
     if (shape.flags == SHAPE_CIRCLES && shape.circleCount == 1 && shape.pointCount <= 0) {
         const float r = std::fabs(shape.circleRadii[0]);
         const Vector3& c = shape.circleCentres[0];
-        bounds.Take(c.x - r, c.x + r, c.y - r, c.y + r);
-        bounds.Finish();
+        // Both sides of the circle within the limit (false for a NaN).
+        const bool ordinaryX = std::fabs(c.x) + r <= kRejectLimit;
+        const bool ordinaryY = std::fabs(c.y) + r <= kRejectLimit;
+        if (ordinaryX & ordinaryY) {
+            bounds.centreX = c.x;
+            bounds.centreY = c.y;
+            bounds.halfX = r + kRejectMargin;
+            bounds.halfY = r + kRejectMargin;
+        } else {
+            bounds.Unbounded();
+            bounds.Finish();
+        }
         return bounds;
     }
     if ((shape.flags & ~(SHAPE_CIRCLES | SHAPE_POLYGON | SHAPE_BOX)) != 0) {
@@ -155,6 +198,68 @@ ShapeBounds BoundsOf(const HitShape& shape) {
     return bounds;
 }
 
+void FillEnemyBoxes(EnemyBoxes& boxes, const std::vector<CGameObject*>& list) {
+    const std::size_t count = list.size();
+    const std::size_t padded = count + 3;
+    boxes.x.resize(padded);
+    boxes.y.resize(padded);
+    boxes.reach.resize(padded);
+    for (std::size_t i = 0; i < count; ++i) {
+        const CGameObject& object = *list[i];
+        boxes.x[i] = object.position.x;
+        boxes.y[i] = object.position.y;
+        boxes.reach[i] = object.hitReach;
+    }
+    boxes.count = count;
+    boxes.valid = true;
+}
+
+// The first receiver from i on that the shape may reach, or the count: the test of
+// ShapeBounds::Clear, in the same single-precision steps, four receivers at a time.
+std::size_t FirstInReach(const ShapeBounds& bounds, const EnemyBoxes& boxes, std::size_t i) {
+    const std::size_t count = boxes.count;
+#if defined(__SSE2__)
+    const __m128 centreX = _mm_set1_ps(bounds.centreX);
+    const __m128 centreY = _mm_set1_ps(bounds.centreY);
+    const __m128 halfX = _mm_set1_ps(bounds.halfX);
+    const __m128 halfY = _mm_set1_ps(bounds.halfY);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 limit = _mm_set1_ps(kRejectLimit);
+    // A box shape never counts a receiver at extreme coordinates as clear.
+    const __m128 anyPosition =
+        bounds.boxed ? _mm_setzero_ps() : _mm_castsi128_ps(_mm_set1_epi32(-1));
+    for (; i < count; i += 4) {
+        const __m128 x = _mm_loadu_ps(&boxes.x[i]);
+        const __m128 y = _mm_loadu_ps(&boxes.y[i]);
+        const __m128 reach = _mm_loadu_ps(&boxes.reach[i]);
+        const __m128 ordinary = _mm_and_ps(_mm_cmple_ps(_mm_and_ps(x, magnitude), limit),
+                                           _mm_cmple_ps(_mm_and_ps(y, magnitude), limit));
+        const __m128 farX = _mm_cmpgt_ps(
+            _mm_sub_ps(_mm_and_ps(_mm_sub_ps(x, centreX), magnitude), reach), halfX);
+        const __m128 farY = _mm_cmpgt_ps(
+            _mm_sub_ps(_mm_and_ps(_mm_sub_ps(y, centreY), magnitude), reach), halfY);
+        const __m128 clear = _mm_and_ps(_mm_or_ps(farX, farY), _mm_or_ps(ordinary, anyPosition));
+        const int mask = _mm_movemask_ps(clear);
+        if (mask != 0xF) {
+            return std::min(count, i + static_cast<std::size_t>(__builtin_ctz(~mask & 0xF)));
+        }
+    }
+    return count;
+#else
+    for (; i < count; ++i) {
+        if (bounds.boxed && !(Ordinary(boxes.x[i]) && Ordinary(boxes.y[i]))) {
+            return i;
+        }
+        const bool farX = std::fabs(boxes.x[i] - bounds.centreX) - boxes.reach[i] > bounds.halfX;
+        const bool farY = std::fabs(boxes.y[i] - bounds.centreY) - boxes.reach[i] > bounds.halfY;
+        if (!(farX | farY)) {
+            return i;
+        }
+    }
+    return count;
+#endif
+}
+
 } // namespace
 
 int CObjectRegistry::IndexOf(int kind) {
@@ -172,6 +277,9 @@ void CObjectRegistry::Add(int kind, CGameObject* object) {
         return;
     }
     RegistryData& data = Data();
+    if (index == kEnemyIndex) {
+        data.enemyBoxes.valid = false;
+    }
     if (object->registryEpoch_ != data.epoch) {
         object->registryEpoch_ = data.epoch;
         object->listedKinds_ = 0;
@@ -222,6 +330,9 @@ void CObjectRegistry::EraseFromList(int index) {
     }
     list.resize(kept);
     data.pendingCount[index] = 0;
+    if (index == kEnemyIndex) {
+        data.enemyBoxes.valid = false;
+    }
 }
 
 void CObjectRegistry::ApplyRemovals() {
@@ -241,6 +352,7 @@ void CObjectRegistry::ClearAll() {
         data.lists[i].clear();
         data.pendingCount[i] = 0;
     }
+    data.enemyBoxes.valid = false;
     ++data.epoch;
 }
 
@@ -252,6 +364,75 @@ CGameObject* CObjectRegistry::GetFirst(int kind) {
     return players.empty() ? nullptr : players.front();
 }
 
+namespace {
+
+enum class Walked { Missed, Hit, Stopped };
+
+Walked Answered(bool answer, int flags) {
+    if (!answer) {
+        return Walked::Missed;
+    }
+    return (flags & HIT_STOP_AT_FIRST) != 0 ? Walked::Stopped : Walked::Hit;
+}
+
+// The enemy list of a steady scope: the same walk over boxes read once, read again after every
+// call out. Out of line, so the common walk keeps its registers.
+__attribute__((noinline)) Walked WalkSteadyEnemies(RegistryData& data, const ShapeBounds& bounds,
+                                                   HitShape* shape, int flags) {
+    const std::vector<CGameObject*>& list = data.lists[kEnemyIndex];
+    EnemyBoxes& boxes = data.enemyBoxes;
+    Walked walked = Walked::Missed;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!boxes.valid) {
+            FillEnemyBoxes(boxes, list);
+        }
+        i = FirstInReach(bounds, boxes, i);
+        if (i == boxes.count) {
+            break;
+        }
+        ++data.dispatchDepth;
+        const bool answer = list[i]->HitTest(shape);
+        --data.dispatchDepth;
+        boxes.valid = false;
+        const Walked now = Answered(answer, flags);
+        if (now == Walked::Stopped) {
+            return now;
+        }
+        walked = now == Walked::Hit ? now : walked;
+    }
+    return walked;
+}
+
+// Receivers may add to or empty lists (a bar break clears bullets): the list is re-read after
+// every hit test; skipping the ones out of reach runs nothing.
+Walked WalkList(RegistryData& data, int k, const ShapeBounds& bounds, HitShape* shape,
+                int flags) {
+    const std::vector<CGameObject*>& list = data.lists[k];
+    Walked walked = Walked::Missed;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        CGameObject* const* objects = list.data();
+        const std::size_t count = list.size();
+        while (i < count && bounds.Clear(*objects[i])) {
+            ++i;
+        }
+        if (i == count) {
+            break;
+        }
+        ++data.dispatchDepth;
+        const bool answer = objects[i]->HitTest(shape);
+        --data.dispatchDepth;
+        data.enemyBoxes.valid = false;
+        const Walked now = Answered(answer, flags);
+        if (now == Walked::Stopped) {
+            return now;
+        }
+        walked = now == Walked::Hit ? now : walked;
+    }
+    return walked;
+}
+
+} // namespace
+
 bool CObjectRegistry::HitTest(int kindMask, HitShape* shape, int flags) {
     RegistryData& data = Data();
     bool hit = false;
@@ -262,27 +443,52 @@ bool CObjectRegistry::HitTest(int kindMask, HitShape* shape, int flags) {
     while (kinds != 0) {
         const int k = kIndexOfBit[__builtin_ctz(kinds)];
         kinds &= kinds - 1;
-        // Receivers may add to or empty lists (a bar break clears bullets): re-read the list
-        // after every hit test; skipping the ones out of reach runs nothing.
-        const std::vector<CGameObject*>& list = data.lists[k];
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            CGameObject* const* objects = list.data();
-            const std::size_t count = list.size();
-            while (i < count && bounds.Clear(*objects[i])) {
-                ++i;
+        const Walked walked =
+            k == kEnemyIndex && data.steadyScopes > 0 && data.dispatchDepth == 0
+                ? WalkSteadyEnemies(data, bounds, shape, flags)
+                : WalkList(data, k, bounds, shape, flags);
+        if (walked == Walked::Stopped) {
+            return true;
+        }
+        hit = hit || walked == Walked::Hit;
+    }
+    return hit;
+}
+
+bool CObjectRegistry::MayReach(int kindMask, const Vector3& point, float extent) {
+    RegistryData& data = Data();
+    // The box HitTest would find for such a shape lies inside this one.
+    const bool ordinaryX = std::fabs(point.x) + extent <= kRejectLimit;
+    const bool ordinaryY = std::fabs(point.y) + extent <= kRejectLimit;
+    if (!(ordinaryX & ordinaryY) || !(extent >= 0.0f)) {
+        return true;
+    }
+    ShapeBounds bounds;
+    bounds.centreX = point.x;
+    bounds.centreY = point.y;
+    bounds.halfX = extent + kRejectMargin;
+    bounds.halfY = extent + kRejectMargin;
+    unsigned kinds = static_cast<unsigned>(kindMask) & kAllKinds;
+    while (kinds != 0) {
+        const int k = kIndexOfBit[__builtin_ctz(kinds)];
+        kinds &= kinds - 1;
+        if (k == kEnemyIndex && data.steadyScopes > 0 && data.dispatchDepth == 0) {
+            EnemyBoxes& boxes = data.enemyBoxes;
+            if (!boxes.valid) {
+                FillEnemyBoxes(boxes, data.lists[k]);
             }
-            if (i == count) {
-                break;
+            if (FirstInReach(bounds, boxes, 0) < boxes.count) {
+                return true;
             }
-            if (objects[i]->HitTest(shape)) {
-                if ((flags & HIT_STOP_AT_FIRST) != 0) {
-                    return true;
-                }
-                hit = true;
+            continue;
+        }
+        for (const CGameObject* object : data.lists[k]) {
+            if (!bounds.Clear(*object)) {
+                return true;
             }
         }
     }
-    return hit;
+    return false;
 }
 
 CGameObject* CObjectRegistry::FindNearest(std::uint8_t kindMask, const Vector3& point) {
@@ -309,6 +515,7 @@ CGameObject* CObjectRegistry::FindNearest(std::uint8_t kindMask, const Vector3& 
 
 void CObjectRegistry::VanishBullets(std::uint8_t kindMask, bool dropItem, bool autoCollect) {
     RegistryData& data = Data();
+    const CallingOut out(data);
     for (int index : {1, 3}) {
         const int kind = KIND_BITS[index];
         if ((kindMask & kind) == 0) {
@@ -329,6 +536,7 @@ void CObjectRegistry::VanishBullets(std::uint8_t kindMask, bool dropItem, bool a
 
 void CObjectRegistry::UpdateBulletsAndItems() {
     RegistryData& data = Data();
+    const CallingOut out(data);
     for (int index : {3, 4}) {
         const std::vector<CGameObject*>& list = data.lists[index];
         for (std::size_t i = 0; i < list.size(); ++i) {
@@ -344,6 +552,7 @@ void CObjectRegistry::UpdateBulletsAndItems() {
 
 void CObjectRegistry::DrawBulletsAndItems() {
     RegistryData& data = Data();
+    const CallingOut out(data);
     for (int index : {3, 4}) {
         const std::vector<CGameObject*>& list = data.lists[index];
         for (std::size_t i = 0; i < list.size(); ++i) {
@@ -353,6 +562,7 @@ void CObjectRegistry::DrawBulletsAndItems() {
 }
 
 void CObjectRegistry::DrawEnemyCutIns() {
+    const CallingOut out(Data());
     // Every object of the enemy list is an enemy base.
     const std::vector<CGameObject*>& list = Data().lists[2];
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -362,6 +572,7 @@ void CObjectRegistry::DrawEnemyCutIns() {
 
 void CObjectRegistry::HoldActors() {
     RegistryData& data = Data();
+    const CallingOut out(data);
     for (int index : {0, 2}) {
         const std::vector<CGameObject*>& list = data.lists[index];
         for (std::size_t i = 0; i < list.size(); ++i) {
@@ -372,6 +583,7 @@ void CObjectRegistry::HoldActors() {
 
 void CObjectRegistry::ReleaseActors() {
     RegistryData& data = Data();
+    const CallingOut out(data);
     for (int index : {0, 2}) {
         const std::vector<CGameObject*>& list = data.lists[index];
         for (std::size_t i = 0; i < list.size(); ++i) {
@@ -389,4 +601,16 @@ void CObjectRegistry::Reserve(std::size_t perKind) {
     for (std::vector<CGameObject*>& list : Data().lists) {
         list.reserve(perKind);
     }
+}
+
+CObjectRegistry::SteadyEnemies::SteadyEnemies() {
+    RegistryData& data = Data();
+    ++data.steadyScopes;
+    data.enemyBoxes.valid = false;
+}
+
+CObjectRegistry::SteadyEnemies::~SteadyEnemies() {
+    RegistryData& data = Data();
+    --data.steadyScopes;
+    data.enemyBoxes.valid = false;
 }

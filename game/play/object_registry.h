@@ -31,6 +31,9 @@ public:
 
     static CGameObject* GetFirst(int kind);
     static bool HitTest(int kindMask, HitShape* shape, int flags);
+    // False only when HitTest, called now, would offer no object of the mask's kinds a shape
+    // without a box whose parts all lie within extent of the point on x and on y.
+    static bool MayReach(int kindMask, const Vector3& point, float extent);
     static CGameObject* FindNearest(std::uint8_t kindMask, const Vector3& point);
     static void VanishBullets(std::uint8_t kindMask, bool dropItem, bool autoCollect);
     static void UpdateBulletsAndItems();
@@ -43,6 +46,18 @@ public:
     static const std::vector<CGameObject*>& List(int kind);
     // Room for this many objects per kind, so lists do not grow during a stage.
     static void Reserve(std::size_t perKind);
+
+    // Opened around a run of hit tests (the player's shots, one after another) by a caller that
+    // vouches that, while it lives, no code outside the registry's own calls to objects moves
+    // an enemy or changes its reach. The enemies' positions are then read once and kept until
+    // a call to any object or a change of the enemy list, instead of for every shape.
+    class SteadyEnemies {
+    public:
+        SteadyEnemies();
+        ~SteadyEnemies();
+        SteadyEnemies(const SteadyEnemies&) = delete;
+        SteadyEnemies& operator=(const SteadyEnemies&) = delete;
+    };
 
 private:
     static int IndexOf(int kind);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 using sorine::test::At;
@@ -252,7 +253,15 @@ HitShape BoxAt(int left, int top, int right, int bottom) {
 // The reject in front of the hit tests must never change an answer: over a field of receivers
 // and shapes of every kind, every receiver that was not offered a shape would have missed it,
 // and the registry's answer and first match are those of offering it to everyone in order.
-TEST_F(Registry, ReceiversOutOfReachAreSkippedWithoutChangingAnyAnswer) {
+// Both walks: the one that reads each receiver for every shape, and the one over boxes read
+// once while a steady-enemy scope is open.
+class RegistryReject : public RegistryTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RegistryReject, ReceiversOutOfReachAreSkippedWithoutChangingAnyAnswer) {
+    std::unique_ptr<CObjectRegistry::SteadyEnemies> steady;
+    if (GetParam()) {
+        steady = std::make_unique<CObjectRegistry::SteadyEnemies>();
+    }
     std::vector<std::unique_ptr<Bounded>> receivers;
     for (int i = 0; i < 48; ++i) {
         const float x = 20.0f + static_cast<float>((i * 37) % 540);
@@ -322,7 +331,11 @@ TEST_F(Registry, ReceiversOutOfReachAreSkippedWithoutChangingAnyAnswer) {
 }
 
 // Shapes and positions the reject cannot bound offer the shape as before.
-TEST_F(Registry, UnboundedShapesAndPositionsAreStillOffered) {
+TEST_P(RegistryReject, UnboundedShapesAndPositionsAreStillOffered) {
+    std::unique_ptr<CObjectRegistry::SteadyEnemies> steady;
+    if (GetParam()) {
+        steady = std::make_unique<CObjectRegistry::SteadyEnemies>();
+    }
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     struct Case {
@@ -369,4 +382,139 @@ TEST_F(Registry, UnboundedShapesAndPositionsAreStillOffered) {
     HitShape none;
     CObjectRegistry::HitTest(KIND_ENEMY, &none, 0);
     EXPECT_EQ(anywhere.offered, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, RegistryReject, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("Steady") : std::string("Plain");
+                         });
+
+namespace {
+
+// A bounded receiver that runs a callback when it is offered a shape.
+class Mover : public Bounded {
+public:
+    Mover(float x, float y) : Bounded(x, y, 10.0f, true) {}
+    bool HitTest(HitShape* shape) override {
+        const bool hit = Bounded::HitTest(shape);
+        if (onHit) {
+            onHit();
+        }
+        return hit;
+    }
+    std::function<void()> onHit;
+};
+
+} // namespace
+
+// In a steady scope the enemies' boxes are kept between shapes, but never past anything that
+// may have moved an enemy or changed the list: each case moves or lists the target by one of
+// those ways, and the target must be offered the next shape that reaches it. The shapes in
+// between reach nobody where they must leave the kept boxes standing.
+TEST_F(Registry, SteadyEnemiesAreReadAgainAfterAnythingThatMayMoveThem) {
+    struct Case {
+        const char* name;
+        std::function<void(Mover& first, Mover& target, Hook& bullet)> run;
+    };
+    const Vector3 there = At(200, 100); // where the target is moved to
+    auto offer = [](float x, float y, float r, int flags) {
+        HitShape shape = CircleAt(x, y, r);
+        return CObjectRegistry::HitTest(KIND_ENEMY, &shape, flags);
+    };
+    auto atTarget = [&] { offer(200, 100, 2, 0); };   // reaches only a target moved there
+    auto atBoth = [&] { offer(150, 100, 60, 0); };    // reaches the first enemy and there
+    auto atNobody = [&] { offer(300, 500, 2, 0); };
+    const Case cases[] = {
+        {"an earlier receiver moves it within the same call",
+         [&](Mover& first, Mover& target, Hook&) {
+             first.onHit = [&] { target.position = there; };
+             atBoth();
+         }},
+        {"an earlier receiver moved it during the call before",
+         [&](Mover& first, Mover& target, Hook&) {
+             first.onHit = [&] { target.position = there; };
+             offer(100, 100, 1, HIT_STOP_AT_FIRST); // stops at the first enemy
+             first.onHit = nullptr;
+             target.offered = 0;
+             atTarget();
+         }},
+        {"a receiver's own nested tests, with a move between them",
+         [&](Mover& first, Mover& target, Hook&) {
+             first.onHit = [&] {
+                 first.onHit = nullptr;
+                 atNobody();
+                 target.position = there;
+                 atTarget();
+                 EXPECT_EQ(target.offered, 1);
+             };
+             offer(100, 100, 2, 0);
+         }},
+        {"a bullet's update in the registry's pass moves it",
+         [&](Mover&, Mover& target, Hook& bullet) {
+             atNobody();
+             bullet.onUpdate = [&] { target.position = there; };
+             CObjectRegistry::UpdateBulletsAndItems();
+             atTarget();
+         }},
+        {"taken off and listed again at another place between two tests",
+         [&](Mover&, Mover& target, Hook&) {
+             atNobody();
+             CObjectRegistry::Remove(KIND_ENEMY, &target);
+             CObjectRegistry::ApplyRemovals();
+             atNobody();
+             target.position = there;
+             CObjectRegistry::Add(KIND_ENEMY, &target);
+             atTarget();
+         }},
+        {"listed by a receiver during the call",
+         [&](Mover& first, Mover& target, Hook&) {
+             CObjectRegistry::ClearAll();
+             CObjectRegistry::Add(KIND_ENEMY, &first);
+             target.position = there;
+             first.onHit = [&] { CObjectRegistry::Add(KIND_ENEMY, &target); };
+             atBoth();
+         }},
+    };
+    for (const Case& c : cases) {
+        CObjectRegistry::ClearAll();
+        Mover first(100, 100);
+        Mover target(400, 400);
+        Hook bullet;
+        CObjectRegistry::Add(KIND_ENEMY, &first);
+        CObjectRegistry::Add(KIND_ENEMY, &target);
+        CObjectRegistry::Add(KIND_ENEMY_BULLET, &bullet);
+        {
+            const CObjectRegistry::SteadyEnemies steady;
+            c.run(first, target, bullet);
+        }
+        EXPECT_GE(target.offered, 1) << c.name;
+    }
+}
+
+// A removal queued in a steady scope is not yet applied: the enemy is still offered shapes, as
+// outside one, and a later scope reads the positions afresh.
+TEST_F(Registry, SteadyScopesEndAndNest) {
+    Mover a(100, 100);
+    CObjectRegistry::Add(KIND_ENEMY, &a);
+    HitShape near = CircleAt(100, 100, 2);
+    {
+        const CObjectRegistry::SteadyEnemies outer;
+        CObjectRegistry::Remove(KIND_ENEMY, &a);
+        EXPECT_TRUE(CObjectRegistry::HitTest(KIND_ENEMY, &near, HIT_STOP_AT_FIRST));
+        {
+            const CObjectRegistry::SteadyEnemies inner;
+            EXPECT_TRUE(CObjectRegistry::HitTest(KIND_ENEMY, &near, HIT_STOP_AT_FIRST));
+        }
+        EXPECT_TRUE(CObjectRegistry::HitTest(KIND_ENEMY, &near, HIT_STOP_AT_FIRST));
+        CObjectRegistry::ApplyRemovals();
+        EXPECT_FALSE(CObjectRegistry::HitTest(KIND_ENEMY, &near, HIT_STOP_AT_FIRST));
+        CObjectRegistry::Add(KIND_ENEMY, &a);
+        EXPECT_TRUE(CObjectRegistry::HitTest(KIND_ENEMY, &near, 0));
+    }
+    // Moved outside any scope: the next scope must not see the old place.
+    a.position = At(300, 300);
+    const CObjectRegistry::SteadyEnemies again;
+    EXPECT_FALSE(CObjectRegistry::HitTest(KIND_ENEMY, &near, 0));
+    HitShape there = CircleAt(300, 300, 2);
+    EXPECT_TRUE(CObjectRegistry::HitTest(KIND_ENEMY, &there, 0));
 }
