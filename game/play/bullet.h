@@ -67,6 +67,8 @@ public:
     void VanishChildren();
     void ReleaseChildren();
     void BuildHitShape(HitShape* shape) const;
+    // How far on x or y from the bullet any part of its shape can lie.
+    float ShapeExtent() const;
 
     void Update() override;
     void Draw() override;
@@ -131,10 +133,12 @@ private:
     };
 
     void SetVelocityFromHeading();
-    void PlaceShapePoints(HitShape* shape, const float (*local)[2], int count) const;
+    void BuildHitShapeAt(HitShape* shape, const Vector3& at) const;
+    void PlaceShapePoints(HitShape* shape, const Vector3& at, const float (*local)[2],
+                          int count) const;
     int OrbitHeading() const;
     void MoveAndCollide();
-    void MoveAndTest(HitShape* shape);
+    void TestFrom(const Vector3& from);
     void SteerHoming();
     void Decelerate();
     void AimAtTarget();

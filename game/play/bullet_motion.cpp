@@ -163,36 +163,44 @@ void ClearOldParts(ReusedShape& reused) {
 } // namespace
 
 void CBullet::MoveAndCollide() {
+    // The shape is built from where the bullet was at the start of the frame.
+    const Vector3 from = position;
+    position.x += velocity.x;
+    position.z += velocity.z;
+    position.y += velocity.y;
+    if (IsOutOfField(8, 8) && homingFrames <= 0) {
+        VanishChildren();
+        homingFrames = 0;
+        End();
+        return;
+    }
+    // With no object of the target kinds in reach of any part the shape can have, the
+    // registry would offer it to none: neither the shape nor the test is needed.
+    if (CObjectRegistry::MayReach(targetKinds, from, ShapeExtent())) {
+        TestFrom(from);
+    }
+}
+
+void CBullet::TestFrom(const Vector3& from) {
     ReusedShape& reused = Reused();
     if (reused.inUse) {
         HitShape fresh;
-        BuildHitShape(&fresh);
-        MoveAndTest(&fresh);
+        BuildHitShapeAt(&fresh, from);
+        if (CObjectRegistry::HitTest(targetKinds, &fresh, HIT_STOP_AT_FIRST) && pierce == 0) {
+            VanishChildren();
+            End();
+        }
         return;
     }
     reused.inUse = true;
     PrepareForBuild(reused);
-    BuildHitShape(&reused.shape);
+    BuildHitShapeAt(&reused.shape, from);
     ClearOldParts(reused);
-    MoveAndTest(&reused.shape);
-    reused.inUse = false;
-}
-
-// The shape is built from where the bullet was at the start of the frame.
-void CBullet::MoveAndTest(HitShape* shape) {
-    position.x += velocity.x;
-    position.z += velocity.z;
-    position.y += velocity.y;
-    if (!IsOutOfField(8, 8) || homingFrames > 0) {
-        if (CObjectRegistry::HitTest(targetKinds, shape, HIT_STOP_AT_FIRST) && pierce == 0) {
-            VanishChildren();
-            End();
-        }
-    } else {
+    if (CObjectRegistry::HitTest(targetKinds, &reused.shape, HIT_STOP_AT_FIRST) && pierce == 0) {
         VanishChildren();
-        homingFrames = 0;
         End();
     }
+    reused.inUse = false;
 }
 
 void CBullet::SteerHoming() {

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -531,4 +534,100 @@ TEST_F(BulletTest, ABulletMovedFromInsideAHitTestDoesNotDisturbTheOuterShape) {
     ASSERT_EQ(player.offered.size(), 2u);
     ExpectSameShape(player.offered[0], inner, "inner");
     ExpectSameShape(player.offered[1], outer, "outer");
+}
+
+namespace {
+
+// A receiver with a declared reach that counts the shapes it is offered.
+class Reached : public CGameObject {
+public:
+    explicit Reached(float reach) {
+        state = OBJ_ACTIVE;
+        hitReach = reach;
+    }
+    bool HitTest(HitShape*) override {
+        ++offered;
+        return false;
+    }
+    int offered = 0;
+};
+
+} // namespace
+
+// A moving bullet skips building its shape when the registry says no receiver is in reach of
+// any part it can have. That answer must never be "no" where the shape would have been offered:
+// every graphic kind (and kinds outside the table), every 128th heading, receivers of three
+// reaches at random places up to just past where offers stop, in both walks of the registry.
+TEST_F(BulletTest, TheReachPreCheckNeverSkipsAShapeThatWouldBeOffered) {
+    std::uint32_t seed = 99;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    int skipped = 0;
+    for (const bool steady : {false, true}) {
+        std::unique_ptr<CObjectRegistry::SteadyEnemies> scope;
+        if (steady) {
+            scope = std::make_unique<CObjectRegistry::SteadyEnemies>();
+        }
+        for (int g = -1; g <= BULLET_GRAPHIC_COUNT; ++g) {
+            for (int heading = 0; heading < 4096; heading += 128) {
+                a.Fire(At(280.0f + next(), 300.0f + next()), heading, 0);
+                a.graphic = g;
+                const Vector3 from = a.position;
+                const float extent = a.ShapeExtent();
+                for (int k = 0; k < 12; ++k) {
+                    const float reach = k % 3 == 0 ? 0.0f : k % 3 == 1 ? 8.0f : 12.0f;
+                    const float angle = 6.2831853f * next();
+                    const float distance = (extent + reach + 6.0f) * 1.5f * next();
+                    Reached receiver(reach);
+                    receiver.position = At(from.x + distance * std::cos(angle),
+                                           from.y + distance * std::sin(angle));
+                    CObjectRegistry::ClearAll();
+                    CObjectRegistry::Add(KIND_ENEMY, &receiver);
+                    HitShape shape;
+                    a.BuildHitShape(&shape);
+                    const bool may = CObjectRegistry::MayReach(KIND_ENEMY, from, extent);
+                    CObjectRegistry::HitTest(KIND_ENEMY, &shape, HIT_STOP_AT_FIRST);
+                    if (receiver.offered > 0) {
+                        ASSERT_TRUE(may) << "graphic " << g << " heading " << heading << " at "
+                                         << receiver.position.x - from.x << ","
+                                         << receiver.position.y - from.y << " reach " << reach;
+                    }
+                    skipped += may ? 0 : 1;
+                }
+            }
+        }
+    }
+    // The check does skip: most of these receivers stand beyond every part.
+    EXPECT_GT(skipped, 2 * 50 * 32 * 12 / 4);
+}
+
+// What the pre-check cannot bound it lets through: receivers without a reach, NaN places on
+// either side, and points too far out to bound.
+TEST_F(BulletTest, TheReachPreCheckLetsThroughWhatItCannotBound) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        Vector3 point;
+        float reach;
+        Vector3 receiver;
+        bool may;
+    };
+    const Case cases[] = {
+        {"far receiver", At(100, 100), 8.0f, At(300, 300), false},
+        {"near receiver", At(100, 100), 8.0f, At(110, 100), true},
+        {"no declared reach", At(100, 100), std::numeric_limits<float>::infinity(), At(400, 400),
+         true},
+        {"NaN receiver", At(100, 100), 8.0f, At(nan, 100), true},
+        {"NaN point", At(nan, 100), 8.0f, At(300, 300), true},
+        {"point beyond the limit", At(70000, 100), 8.0f, At(300, 300), true},
+    };
+    for (const Case& c : cases) {
+        CObjectRegistry::ClearAll();
+        Reached receiver(c.reach);
+        receiver.position = c.receiver;
+        CObjectRegistry::Add(KIND_PLAYER, &receiver);
+        EXPECT_EQ(CObjectRegistry::MayReach(KIND_PLAYER, c.point, 4.0f), c.may) << c.name;
+    }
 }
