@@ -25,7 +25,9 @@ void CBullet::Update() {
             return;
         }
     }
-    ApplySpinChanges();
+    if (spinChangeCount > 0) {
+        ApplySpinChanges();
+    }
 
     switch (state) {
     case BULLET_STRAIGHT:

@@ -22,7 +22,7 @@ constexpr std::array<int, KIND_COUNT> KIND_BITS = {KIND_PLAYER, KIND_PLAYER_SHOT
 
 // Where the enemies stand and how far they reach, in list order, read once for the hit tests of
 // a steady scope. Any call out to an object and any change of the enemy list makes it stale.
-// Padded so four can always be loaded at once.
+// Padded so eight can always be loaded at once.
 struct EnemyBoxes {
     std::vector<float> x;
     std::vector<float> y;
@@ -200,7 +200,7 @@ ShapeBounds BoundsOf(const HitShape& shape) {
 
 void FillEnemyBoxes(EnemyBoxes& boxes, const std::vector<CGameObject*>& list) {
     const std::size_t count = list.size();
-    const std::size_t padded = count + 3;
+    const std::size_t padded = count + 7;
     boxes.x.resize(padded);
     boxes.y.resize(padded);
     boxes.reach.resize(padded);
@@ -214,38 +214,57 @@ void FillEnemyBoxes(EnemyBoxes& boxes, const std::vector<CGameObject*>& list) {
     boxes.valid = true;
 }
 
-// The first receiver from i on that the shape may reach, or the count: the test of
-// ShapeBounds::Clear, in the same single-precision steps, four receivers at a time.
-std::size_t FirstInReach(const ShapeBounds& bounds, const EnemyBoxes& boxes, std::size_t i) {
-    const std::size_t count = boxes.count;
 #if defined(__SSE2__)
+// ShapeBounds::Clear for four receivers from i, in the same single-precision steps: a bit set
+// for each that is clear.
+template <bool Boxed>
+inline int ClearMask(const EnemyBoxes& boxes, std::size_t i, __m128 centreX, __m128 centreY,
+                     __m128 halfX, __m128 halfY) {
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 x = _mm_loadu_ps(&boxes.x[i]);
+    const __m128 y = _mm_loadu_ps(&boxes.y[i]);
+    const __m128 reach = _mm_loadu_ps(&boxes.reach[i]);
+    const __m128 farX =
+        _mm_cmpgt_ps(_mm_sub_ps(_mm_and_ps(_mm_sub_ps(x, centreX), magnitude), reach), halfX);
+    const __m128 farY =
+        _mm_cmpgt_ps(_mm_sub_ps(_mm_and_ps(_mm_sub_ps(y, centreY), magnitude), reach), halfY);
+    __m128 clear = _mm_or_ps(farX, farY);
+    if (Boxed) {
+        // A box shape never counts a receiver at extreme coordinates as clear.
+        const __m128 limit = _mm_set1_ps(kRejectLimit);
+        clear = _mm_and_ps(clear, _mm_and_ps(_mm_cmple_ps(_mm_and_ps(x, magnitude), limit),
+                                             _mm_cmple_ps(_mm_and_ps(y, magnitude), limit)));
+    }
+    return _mm_movemask_ps(clear);
+}
+
+template <bool Boxed>
+std::size_t FirstInReachOf(const ShapeBounds& bounds, const EnemyBoxes& boxes, std::size_t i) {
+    const std::size_t count = boxes.count;
     const __m128 centreX = _mm_set1_ps(bounds.centreX);
     const __m128 centreY = _mm_set1_ps(bounds.centreY);
     const __m128 halfX = _mm_set1_ps(bounds.halfX);
     const __m128 halfY = _mm_set1_ps(bounds.halfY);
-    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-    const __m128 limit = _mm_set1_ps(kRejectLimit);
-    // A box shape never counts a receiver at extreme coordinates as clear.
-    const __m128 anyPosition =
-        bounds.boxed ? _mm_setzero_ps() : _mm_castsi128_ps(_mm_set1_epi32(-1));
-    for (; i < count; i += 4) {
-        const __m128 x = _mm_loadu_ps(&boxes.x[i]);
-        const __m128 y = _mm_loadu_ps(&boxes.y[i]);
-        const __m128 reach = _mm_loadu_ps(&boxes.reach[i]);
-        const __m128 ordinary = _mm_and_ps(_mm_cmple_ps(_mm_and_ps(x, magnitude), limit),
-                                           _mm_cmple_ps(_mm_and_ps(y, magnitude), limit));
-        const __m128 farX = _mm_cmpgt_ps(
-            _mm_sub_ps(_mm_and_ps(_mm_sub_ps(x, centreX), magnitude), reach), halfX);
-        const __m128 farY = _mm_cmpgt_ps(
-            _mm_sub_ps(_mm_and_ps(_mm_sub_ps(y, centreY), magnitude), reach), halfY);
-        const __m128 clear = _mm_and_ps(_mm_or_ps(farX, farY), _mm_or_ps(ordinary, anyPosition));
-        const int mask = _mm_movemask_ps(clear);
-        if (mask != 0xF) {
-            return std::min(count, i + static_cast<std::size_t>(__builtin_ctz(~mask & 0xF)));
+    // Eight at a time: most walks find no receiver in reach at all.
+    for (; i < count; i += 8) {
+        const int low = ClearMask<Boxed>(boxes, i, centreX, centreY, halfX, halfY);
+        const int high = ClearMask<Boxed>(boxes, i + 4, centreX, centreY, halfX, halfY);
+        const int mask = low | (high << 4);
+        if (mask != 0xFF) {
+            return std::min(count, i + static_cast<std::size_t>(__builtin_ctz(~mask & 0xFF)));
         }
     }
     return count;
+}
+#endif
+
+// The first receiver from i on that the shape may reach, or the count.
+std::size_t FirstInReach(const ShapeBounds& bounds, const EnemyBoxes& boxes, std::size_t i) {
+#if defined(__SSE2__)
+    return bounds.boxed ? FirstInReachOf<true>(bounds, boxes, i)
+                        : FirstInReachOf<false>(bounds, boxes, i);
 #else
+    const std::size_t count = boxes.count;
     for (; i < count; ++i) {
         if (bounds.boxed && !(Ordinary(boxes.x[i]) && Ordinary(boxes.y[i]))) {
             return i;
