@@ -19,9 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "game/cast/boss_kinds.h"
 #include "game/cast/knights_battle.h"
-#include "game/cast/small_enemy_kinds.h"
 #include "game/engine/random.h"
 #include "game/engine/replay_log.h"
 #include "game/engine/scene.h"
@@ -36,17 +34,9 @@
 #include "game/scenes/game_scene.h"
 #include "platform/testing.h"
 #include "platform/win_input.h"
-#include "tests/scenes/scene_fixture.h"
+#include "tests/scenes/sample_data_fixture.h"
 
 namespace {
-
-constexpr std::array<int, 23> kSpawnTypes = {
-    SPAWN_ENEMY01A,     SPAWN_ENEMY02A,       SPAWN_ENEMY02B,      SPAWN_ENEMY01B,
-    SPAWN_ZAKO01A,      SPAWN_KNIGHT01A,      SPAWN_ZAKO01B,       SPAWN_ZAKO01C,
-    SPAWN_ZAKO02,       SPAWN_KNIGHT01B,      SPAWN_KNIGHT02,      SPAWN_BOSS_ODRA,
-    SPAWN_BOSS_SEFA,    SPAWN_BOSS_PIRELLE,   SPAWN_BOSS_TALVENNA, SPAWN_BOSS_MORKEL,
-    SPAWN_BOSS_SEFA2,   SPAWN_BOSS_ALDWENBY,  SPAWN_KNIGHTS,       SPAWN_BOSS_TOKIVAREN,
-    SPAWN_ENEMY01C,     SPAWN_ENEMY01D,       SPAWN_PATTERN_TEST};
 
 constexpr std::uint8_t kShot = 1;
 constexpr std::uint8_t kBomb = 2;
@@ -124,41 +114,16 @@ std::uint64_t HashField(const CGameScene& scene) {
     return h.Value();
 }
 
-class FrameHashRun : public sorine::test::SceneTest,
+class FrameHashRun : public sorine::test::SampleDataTest,
                      public ::testing::WithParamInterface<HashCase> {
 protected:
-    void SetUp() override {
-        SceneTest::SetUp();
-        sorine::testing::SetProgramFolder(SORINE_TEST_OUT_DIR);
-        sorine::testing::SetDrawRecording(false);
-        sorine::testing::UseVirtualClock(true);
-        ASSERT_TRUE(CReplayLog::Allocate());
-        sorine::cast::RegisterSmallEnemyKinds();
-        sorine::cast::RegisterBossKinds();
-    }
-    void TearDown() override {
-        scene_.reset();
-        for (int type : kSpawnTypes) {
-            CEnemyRoster::RegisterKind(type, nullptr);
-        }
-        CReplayLog::Free();
-        sorine::testing::UseVirtualClock(false);
-        sorine::testing::SetDrawRecording(true);
-        SceneTest::TearDown();
-    }
-
     // Under the enemy a shot reaches first (the shielding knight, the boss, else the lowest).
     static const CGameObject* Target() {
         const CGameObject* best = nullptr;
         for (const CGameObject* object : CObjectRegistry::List(KIND_ENEMY)) {
             if (const auto* battle = dynamic_cast<const CKnightsBattle*>(object)) {
-                for (const CEnemyBase* knight : {static_cast<const CEnemyBase*>(&battle->morkel),
-                                                 static_cast<const CEnemyBase*>(&battle->odra),
-                                                 static_cast<const CEnemyBase*>(&battle->pirelle),
-                                                 static_cast<const CEnemyBase*>(&battle->talvenna)}) {
-                    if (knight->IsActive()) {
-                        return knight;
-                    }
+                if (const CEnemyBase* knight = FirstActiveKnight(*battle)) {
+                    return knight;
                 }
                 continue;
             }
@@ -241,8 +206,6 @@ protected:
         }
         return a.size() == b.size() ? -1 : static_cast<int>(n);
     }
-
-    std::unique_ptr<CGameScene> scene_;
 };
 
 // The file of another build: per case a line "name frames", then one "keys hash" per frame.

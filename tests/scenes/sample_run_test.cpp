@@ -11,9 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game/cast/boss_kinds.h"
 #include "game/cast/knights_battle.h"
-#include "game/cast/small_enemy_kinds.h"
 #include "game/engine/replay_log.h"
 #include "game/engine/scene.h"
 #include "game/engine/system_settings.h"
@@ -25,18 +23,9 @@
 #include "game/scenes/game_scene.h"
 #include "game/scenes/scenario_window.h"
 #include "platform/testing.h"
-#include "tests/scenes/scene_fixture.h"
+#include "tests/scenes/sample_data_fixture.h"
 
 namespace {
-
-// Every spawn type the program may register at start-up, unregistered again after the run.
-constexpr std::array<int, 23> kSpawnTypes = {
-    SPAWN_ENEMY01A,     SPAWN_ENEMY02A,       SPAWN_ENEMY02B,      SPAWN_ENEMY01B,
-    SPAWN_ZAKO01A,      SPAWN_KNIGHT01A,      SPAWN_ZAKO01B,       SPAWN_ZAKO01C,
-    SPAWN_ZAKO02,       SPAWN_KNIGHT01B,      SPAWN_KNIGHT02,      SPAWN_BOSS_ODRA,
-    SPAWN_BOSS_SEFA,    SPAWN_BOSS_PIRELLE,   SPAWN_BOSS_TALVENNA, SPAWN_BOSS_MORKEL,
-    SPAWN_BOSS_SEFA2,   SPAWN_BOSS_ALDWENBY,  SPAWN_KNIGHTS,       SPAWN_BOSS_TOKIVAREN,
-    SPAWN_ENEMY01C,     SPAWN_ENEMY01D,       SPAWN_PATTERN_TEST};
 
 struct RunCase {
     int stage;
@@ -48,28 +37,16 @@ std::string CaseName(const ::testing::TestParamInfo<RunCase>& info) {
            std::to_string(info.param.heroine);
 }
 
-class SampleRun : public sorine::test::SceneTest, public ::testing::WithParamInterface<RunCase> {
+class SampleRun : public sorine::test::SampleDataTest,
+                  public ::testing::WithParamInterface<RunCase> {
 protected:
     void SetUp() override {
-        SceneTest::SetUp();
-        sorine::testing::SetProgramFolder(SORINE_TEST_OUT_DIR);
-        sorine::testing::SetDrawRecording(false);
-        sorine::testing::UseVirtualClock(true);
-        sorine::testing::SetVirtualTime(20261219); // the run's seed
-        ASSERT_TRUE(CReplayLog::Allocate());
-        CReplayLog::Reset(0);
-        sorine::cast::RegisterSmallEnemyKinds();
-        sorine::cast::RegisterBossKinds();
-    }
-    void TearDown() override {
-        scene_.reset();
-        for (int type : kSpawnTypes) {
-            CEnemyRoster::RegisterKind(type, nullptr);
+        SampleDataTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
         }
-        CReplayLog::Free();
-        sorine::testing::UseVirtualClock(false);
-        sorine::testing::SetDrawRecording(true);
-        SceneTest::TearDown();
+        sorine::testing::SetVirtualTime(20261219); // the run's seed
+        CReplayLog::Reset(0);
     }
 
     // While a boss fights, the enemy with the most life left; otherwise the lowest enemy.
@@ -77,14 +54,8 @@ protected:
         const CGameObject* best = nullptr;
         for (const CGameObject* object : CObjectRegistry::List(KIND_ENEMY)) {
             if (const auto* battle = dynamic_cast<const CKnightsBattle*>(object)) {
-                // The shielding knight first, then the others.
-                for (const CEnemyBase* knight : {static_cast<const CEnemyBase*>(&battle->morkel),
-                                                 static_cast<const CEnemyBase*>(&battle->odra),
-                                                 static_cast<const CEnemyBase*>(&battle->pirelle),
-                                                 static_cast<const CEnemyBase*>(&battle->talvenna)}) {
-                    if (knight->IsActive()) {
-                        return knight;
-                    }
+                if (const CEnemyBase* knight = FirstActiveKnight(*battle)) {
+                    return knight;
                 }
                 continue;
             }
@@ -121,8 +92,6 @@ protected:
             Key(VK_RIGHT, target->position.x > player->position.x + 6.0f);
         }
     }
-
-    std::unique_ptr<CGameScene> scene_;
 };
 
 TEST_P(SampleRun, TheStageIsPlayedToItsBossAndBeyond) {

@@ -12,9 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "game/cast/boss_kinds.h"
 #include "game/cast/boss_odra.h"
-#include "game/cast/small_enemy_kinds.h"
 #include "game/engine/replay_log.h"
 #include "game/engine/scene.h"
 #include "game/engine/system_settings.h"
@@ -25,42 +23,19 @@
 #include "game/scenes/game_scene.h"
 #include "game/scenes/scenario_window.h"
 #include "platform/testing.h"
-#include "tests/scenes/scene_fixture.h"
+#include "tests/scenes/sample_data_fixture.h"
 
 namespace {
 
-// Every spawn type the roster knows: whatever the program registers at start-up is
-// unregistered again after the run.
-constexpr std::array<int, 23> kRegisteredTypes = {
-    SPAWN_ENEMY01A,       SPAWN_ENEMY02A,     SPAWN_ENEMY02B,      SPAWN_ENEMY01B,
-    SPAWN_ZAKO01A,        SPAWN_KNIGHT01A,    SPAWN_ZAKO01B,       SPAWN_ZAKO01C,
-    SPAWN_ZAKO02,         SPAWN_KNIGHT01B,    SPAWN_KNIGHT02,      SPAWN_BOSS_ODRA,
-    SPAWN_BOSS_SEFA,      SPAWN_BOSS_PIRELLE, SPAWN_BOSS_TALVENNA, SPAWN_BOSS_MORKEL,
-    SPAWN_BOSS_SEFA2,     SPAWN_BOSS_ALDWENBY, SPAWN_KNIGHTS,      SPAWN_BOSS_TOKIVAREN,
-    SPAWN_ENEMY01C,       SPAWN_ENEMY01D,     SPAWN_PATTERN_TEST};
-
-class StageOneRun : public sorine::test::SceneTest {
+class StageOneRun : public sorine::test::SampleDataTest {
 protected:
     void SetUp() override {
-        SceneTest::SetUp();
-        sorine::testing::SetProgramFolder(SORINE_TEST_OUT_DIR);
-        sorine::testing::SetDrawRecording(false);
-        sorine::testing::UseVirtualClock(true);
-        sorine::testing::SetVirtualTime(20261218); // the run's seed
-        ASSERT_TRUE(CReplayLog::Allocate());
-        CReplayLog::Reset(0);
-        sorine::cast::RegisterSmallEnemyKinds();
-        sorine::cast::RegisterBossKinds();
-    }
-    void TearDown() override {
-        scene_.reset();
-        for (int type : kRegisteredTypes) {
-            CEnemyRoster::RegisterKind(type, nullptr);
+        SampleDataTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
         }
-        CReplayLog::Free();
-        sorine::testing::UseVirtualClock(false);
-        sorine::testing::SetDrawRecording(true);
-        SceneTest::TearDown();
+        sorine::testing::SetVirtualTime(20261218); // the run's seed
+        CReplayLog::Reset(0);
     }
 
     static CBossOdra* Boss() {
@@ -106,8 +81,6 @@ protected:
             Key(VK_RIGHT, x > player->position.x + 6.0f);
         }
     }
-
-    std::unique_ptr<CGameScene> scene_;
 };
 
 TEST_F(StageOneRun, FromTheFirstWaveToTheSecondStage) {
