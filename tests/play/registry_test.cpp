@@ -440,8 +440,12 @@ TEST_F(Registry, SteadyEnemiesAreReadAgainAfterAnythingThatMayMoveThem) {
          }},
         {"a receiver's own nested tests, with a move between them",
          [&](Mover& first, Mover& target, Hook&) {
+             bool nested = false;
              first.onHit = [&] {
-                 first.onHit = nullptr;
+                 if (nested) {
+                     return;
+                 }
+                 nested = true;
                  atNobody();
                  target.position = there;
                  atTarget();
