@@ -45,18 +45,21 @@ constexpr Repeat kRepeat[9] = {
     {~0ull, 1, 8},
 };
 
-// The phase of a repeat of d bytes after n bytes of it: n mod d.
-struct PhaseTable {
-    BYTE mod[9][19];
-    constexpr PhaseTable() : mod() {
+// A repeat word of d bytes, n bytes further on, is the word turned by n mod d bytes: the
+// union of these two shifts of it (both hold the same byte wherever both hold one).
+struct Turn {
+    BYTE right[9][19];
+    BYTE left[9][19];
+    constexpr Turn() : right(), left() {
         for (int d = 1; d <= 8; ++d) {
             for (int n = 0; n <= 18; ++n) {
-                mod[d][n] = static_cast<BYTE>(n % d);
+                right[d][n] = static_cast<BYTE>(8 * (n % d));
+                left[d][n] = static_cast<BYTE>((8 * (d - n % d)) & 63);
             }
         }
     }
 };
-constexpr PhaseTable kPhase;
+constexpr Turn kTurn;
 
 // A copy of n bytes from d bytes back at output position w, where d > w reaches before the first
 // byte: the ring's zeros there, then the output (perhaps the copy's own bytes).
@@ -104,14 +107,11 @@ int LzssDecode(const BYTE* input, std::size_t input_size, BYTE** output, int out
     if (input_size >= kInputRoom && total >= kOutputRoom) {
         const std::size_t in_end = input_size - kInputRoom;
         const std::size_t out_end = total - kOutputRoom;
-        // The last copy from 8 or fewer bytes back, while it is the token just decoded: its
-        // repeat word (the d bytes, phase 0 at its first byte), distance and length. A run of
-        // such copies is then carried on from the word, without reading back what the copy
-        // before has just stored.
+        // When the token just decoded was a copy from d <= 8 bytes back: d (else 0), and the
+        // word a copy from d back made right after it starts with. A run of such copies is
+        // carried on in this word, never reading back what the copy before has just stored.
         std::uint64_t repeat_word = 0;
         std::size_t repeat_distance = 0;
-        std::size_t repeat_length = 0;
-        std::size_t repeat_end = 0;
         while (in <= in_end && written <= out_end) {
             std::uint32_t flags = input[in++];
             std::uint32_t left = 8;
@@ -119,6 +119,7 @@ int LzssDecode(const BYTE* input, std::size_t input_size, BYTE** output, int out
                 // The literals before the next copy (perhaps none), moved as one word.
                 const std::uint32_t run = static_cast<std::uint32_t>(__builtin_ctz(~flags));
                 Store8(out + written, Load8(input + in));
+                repeat_distance = run == 0 ? repeat_distance : 0;
                 written += run;
                 in += run;
                 if (run == left) {
@@ -137,9 +138,13 @@ int LzssDecode(const BYTE* input, std::size_t input_size, BYTE** output, int out
                 const BYTE* src = dst - distance;
                 if (distance > written) {
                     CopyFromBeforeStart(out, written, distance, length);
+                    repeat_distance = 0;
                 } else if (distance >= 16) {
+                    // Bytes 16 and 17 are read once the first 16 are stored, so that a copy
+                    // from 16 or 17 back repeats them.
                     Copy16(dst, src);
                     Copy2(dst + 16, src + 16);
+                    repeat_distance = 0;
                 } else if (distance > 8) {
                     // The first d bytes are there to read; stored again d further on they
                     // continue the repeat.
@@ -147,25 +152,19 @@ int LzssDecode(const BYTE* input, std::size_t input_size, BYTE** output, int out
                     std::memcpy(v, src, 16);
                     std::memcpy(dst, v, 16);
                     std::memcpy(dst + distance, v, 16);
+                    repeat_distance = 0;
                 } else {
                     const Repeat& r = kRepeat[distance];
-                    std::uint64_t word;
-                    if (distance == repeat_distance && written == repeat_end) {
-                        // Every byte from d before the last copy on repeats its pattern, so
-                        // the word here is that pattern turned on by the last copy's length.
-                        const unsigned phase = kPhase.mod[distance][repeat_length];
-                        word = repeat_word >> (8 * phase) | repeat_word << ((8 * (distance - phase)) & 63);
-                    } else {
-                        word = (Load8(src) & r.mask) * r.spread;
-                    }
-                    repeat_word = word;
-                    repeat_distance = distance;
-                    repeat_length = length;
-                    repeat_end = written + length;
+                    const std::uint64_t word =
+                        distance == repeat_distance ? repeat_word : (Load8(src) & r.mask) * r.spread;
                     Store8(dst, word);
                     Store8(dst + r.step, word);
                     Store8(dst + 2 * r.step, word);
                     Store8(dst + 3 * r.step, word);
+                    // Every byte from d before this copy on repeats the same d bytes, so a copy
+                    // from d back right after it starts with this word turned by its length.
+                    repeat_word = word >> kTurn.right[distance][length] | word << kTurn.left[distance][length];
+                    repeat_distance = distance;
                 }
                 written += length;
                 if (left == 0) {
