@@ -68,6 +68,42 @@ void BM_LzssDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_LzssDecode)->Arg(1 << 12)->Arg(1 << 14);  // 320 KB and 1.25 MB of output
 
+// No decoding, only the copies of the hand-made stream's shape: 18 bytes from `distance` back,
+// each as one 16-byte and one 2-byte move, the next starting where this one ended. From 20-29
+// bytes back every load straddles stores still in flight and waits for them to reach the
+// cache; from far back it does not. This is the floor for any decoder that reads the output
+// back through memory.
+void BM_CopyChain(benchmark::State& state) {
+    const std::size_t distance = static_cast<std::size_t>(state.range(0));
+    constexpr std::size_t kSize = 4096 * 76;
+    std::vector<BYTE> out(kSize + 64, 1);
+    std::vector<BYTE> copy(kSize);
+    constexpr int kCopies = 200;
+    const auto copy_start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kCopies; ++i) {
+        std::memcpy(copy.data(), out.data(), kSize);
+        benchmark::ClobberMemory();
+    }
+    const double copy_ns =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - copy_start).count() / kCopies;
+
+    double chain_ns = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (std::size_t w = 4096; w + 18 <= kSize; w += 18) {
+            BYTE block[16];
+            std::memcpy(block, out.data() + w - distance, 16);
+            std::memcpy(out.data() + w, block, 16);
+            std::memcpy(out.data() + w + 16, out.data() + w + 16 - distance, 2);
+        }
+        benchmark::ClobberMemory();
+        chain_ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (kSize - 4096)));
+    state.counters["memcpy_ratio"] = chain_ns / static_cast<double>(state.iterations()) / copy_ns;
+}
+BENCHMARK(BM_CopyChain)->Arg(20)->Arg(29)->Arg(1000);
+
 // The LZSS-packed GDF entries of one of the sample data's picture packs (a 32-bit count, then
 // a 260-byte name, a 32-bit size and the data for each entry): stream and pixel bytes.
 struct Packed {
