@@ -45,6 +45,14 @@ constexpr Repeat kRepeat[9] = {
     {~0ull, 1, 8},
 };
 
+// A copy of n bytes from d bytes back at output position w, where d > w reaches before the first
+// byte: the ring's zeros there, then the output (perhaps the copy's own bytes).
+void CopyFromBeforeStart(BYTE* out, std::size_t w, std::size_t d, std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k) {
+        out[w + k] = w + k >= d ? out[w + k - d] : 0;
+    }
+}
+
 // A repeat word of d bytes, n bytes further on, is the word turned by n mod d bytes: the
 // union of these two shifts of it (both hold the same byte wherever both hold one).
 struct Turn {
@@ -61,12 +69,58 @@ struct Turn {
 };
 constexpr Turn kTurn;
 
-// A copy of n bytes from d bytes back at output position w, where d > w reaches before the first
-// byte: the ring's zeros there, then the output (perhaps the copy's own bytes).
-void CopyFromBeforeStart(BYTE* out, std::size_t w, std::size_t d, std::size_t n) {
-    for (std::size_t k = 0; k < n; ++k) {
-        out[w + k] = w + k >= d ? out[w + k - d] : 0;
+// Where the fast loop stands between tokens.
+struct Cursor {
+    const BYTE* in;
+    BYTE* out;
+    // When the token just decoded was a copy from d <= 8 bytes back: d (else 0), and the word
+    // a copy from d back made right after it starts with. A run of such copies is carried on
+    // in this word, never reading back what the copy before has just stored.
+    std::uint64_t repeat_word;
+    std::size_t repeat_distance;
+};
+
+// The copy token at c.in, far from the ends of input and output; `first` is the output's start.
+__attribute__((always_inline)) inline void FastCopy(Cursor& c, BYTE* first) {
+    const std::size_t b0 = c.in[0];
+    const std::size_t b1 = c.in[1];
+    c.in += 2;
+    const std::size_t source = b0 | (b1 & 0xF0) << 4;
+    const std::size_t length = (b1 & 0x0F) + 3;
+    const std::size_t written = static_cast<std::size_t>(c.out - first);
+    const std::size_t distance = ((kStart - 1 + written - source) & (kRing - 1)) + 1;
+    BYTE* dst = c.out;
+    const BYTE* src = dst - distance;
+    if (distance > written) {
+        CopyFromBeforeStart(first, written, distance, length);
+        c.repeat_distance = 0;
+    } else if (distance >= 16) {
+        // Bytes 16 and 17 are read once the first 16 are stored, so that a copy from 16 or 17
+        // back repeats them.
+        Copy16(dst, src);
+        Copy2(dst + 16, src + 16);
+        c.repeat_distance = 0;
+    } else if (distance > 8) {
+        // The first d bytes are there to read; stored again d further on they continue the
+        // repeat.
+        BYTE v[16];
+        std::memcpy(v, src, 16);
+        std::memcpy(dst, v, 16);
+        std::memcpy(dst + distance, v, 16);
+        c.repeat_distance = 0;
+    } else {
+        const Repeat& r = kRepeat[distance];
+        const std::uint64_t word = distance == c.repeat_distance ? c.repeat_word : (Load8(src) & r.mask) * r.spread;
+        Store8(dst, word);
+        Store8(dst + r.step, word);
+        Store8(dst + 2 * r.step, word);
+        Store8(dst + 3 * r.step, word);
+        // Every byte from d before this copy on repeats the same d bytes, so a copy from d back
+        // right after it starts with this word turned by its length.
+        c.repeat_word = word >> kTurn.right[distance][length] | word << kTurn.left[distance][length];
+        c.repeat_distance = distance;
     }
+    c.out += length;
 }
 
 // Room the fast loop needs: a whole flag group of input (1 + 16 bytes, and a literal's
@@ -105,73 +159,39 @@ int LzssDecode(const BYTE* input, std::size_t input_size, BYTE** output, int out
     std::size_t in = 0;
 
     if (input_size >= kInputRoom && total >= kOutputRoom) {
-        const std::size_t in_end = input_size - kInputRoom;
-        const std::size_t out_end = total - kOutputRoom;
-        // When the token just decoded was a copy from d <= 8 bytes back: d (else 0), and the
-        // word a copy from d back made right after it starts with. A run of such copies is
-        // carried on in this word, never reading back what the copy before has just stored.
-        std::uint64_t repeat_word = 0;
-        std::size_t repeat_distance = 0;
-        while (in <= in_end && written <= out_end) {
-            std::uint32_t flags = input[in++];
+        const BYTE* const in_end = input + (input_size - kInputRoom);
+        BYTE* const out_end = out + (total - kOutputRoom);
+        Cursor c{input, out, 0, 0};
+        while (c.in <= in_end && c.out <= out_end) {
+            std::uint32_t flags = *c.in++;
+            if (flags == 0) {
+                // Eight copies, the commonest group of all in pictures.
+                for (int k = 0; k < 8; ++k) {
+                    FastCopy(c, out);
+                }
+                continue;
+            }
             std::uint32_t left = 8;
             for (;;) {
                 // The literals before the next copy (perhaps none), moved as one word.
                 const std::uint32_t run = static_cast<std::uint32_t>(__builtin_ctz(~flags));
-                Store8(out + written, Load8(input + in));
-                repeat_distance = run == 0 ? repeat_distance : 0;
-                written += run;
-                in += run;
+                Store8(c.out, Load8(c.in));
+                c.repeat_distance = run == 0 ? c.repeat_distance : 0;
+                c.out += run;
+                c.in += run;
                 if (run == left) {
                     break;
                 }
                 left -= run + 1;
                 flags >>= run + 1;
-
-                const std::size_t b0 = input[in];
-                const std::size_t b1 = input[in + 1];
-                in += 2;
-                const std::size_t source = b0 | (b1 & 0xF0) << 4;
-                const std::size_t length = (b1 & 0x0F) + 3;
-                const std::size_t distance = ((kStart - 1 + written - source) & (kRing - 1)) + 1;
-                BYTE* dst = out + written;
-                const BYTE* src = dst - distance;
-                if (distance > written) {
-                    CopyFromBeforeStart(out, written, distance, length);
-                    repeat_distance = 0;
-                } else if (distance >= 16) {
-                    // Bytes 16 and 17 are read once the first 16 are stored, so that a copy
-                    // from 16 or 17 back repeats them.
-                    Copy16(dst, src);
-                    Copy2(dst + 16, src + 16);
-                    repeat_distance = 0;
-                } else if (distance > 8) {
-                    // The first d bytes are there to read; stored again d further on they
-                    // continue the repeat.
-                    BYTE v[16];
-                    std::memcpy(v, src, 16);
-                    std::memcpy(dst, v, 16);
-                    std::memcpy(dst + distance, v, 16);
-                    repeat_distance = 0;
-                } else {
-                    const Repeat& r = kRepeat[distance];
-                    const std::uint64_t word =
-                        distance == repeat_distance ? repeat_word : (Load8(src) & r.mask) * r.spread;
-                    Store8(dst, word);
-                    Store8(dst + r.step, word);
-                    Store8(dst + 2 * r.step, word);
-                    Store8(dst + 3 * r.step, word);
-                    // Every byte from d before this copy on repeats the same d bytes, so a copy
-                    // from d back right after it starts with this word turned by its length.
-                    repeat_word = word >> kTurn.right[distance][length] | word << kTurn.left[distance][length];
-                    repeat_distance = distance;
-                }
-                written += length;
+                FastCopy(c, out);
                 if (left == 0) {
                     break;
                 }
             }
         }
+        in = static_cast<std::size_t>(c.in - input);
+        written = static_cast<std::size_t>(c.out - out);
     }
 
     unsigned flags = 0;
