@@ -78,12 +78,17 @@ bool WriteFileAtomically(const std::string& path, const Bytes& data) {
 }
 
 bool ReadWholeFile(const std::string& path, Bytes& out) {
-    std::ifstream f(path, std::ios::binary);
+    std::ifstream f(path, std::ios::binary | std::ios::ate);
     if (!f) {
         return false;
     }
-    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    return true;
+    const std::streamoff size = f.tellg();
+    if (size < 0) {
+        return false;
+    }
+    out.resize(static_cast<std::size_t>(size));
+    f.seekg(0);
+    return size == 0 || static_cast<bool>(f.read(reinterpret_cast<char*>(out.data()), size));
 }
 
 }  // namespace sorine::tools

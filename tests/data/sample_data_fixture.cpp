@@ -27,9 +27,19 @@ Decoded LoadPicture(const std::string& name) {
     return d;
 }
 
+// In one read: the packs are tens of megabytes, too many for a byte-at-a-time copy under ASan.
 std::vector<std::uint8_t> ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> bytes;
+    std::ifstream f(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = f ? static_cast<std::streamoff>(f.tellg()) : -1;
+    if (size > 0) {
+        bytes.resize(static_cast<std::size_t>(size));
+        f.seekg(0);
+        if (!f.read(reinterpret_cast<char*>(bytes.data()), size)) {
+            bytes.clear();
+        }
+    }
+    return bytes;
 }
 
 namespace {
