@@ -272,12 +272,16 @@ TEST_F(TriangleFill, BandsOnSeveralThreadsGiveSdlsPixels) {
         }
     }
     ASSERT_GT(setups.size(), 1000u);
+    std::vector<FillRowRange> rows;
+    for (const FillSetup& setup : setups) {
+        rows.push_back(FillRowRange{setup.y0, setup.y1});
+    }
     const std::vector<std::uint32_t> sdl = SdlPixels();
     for (const int threads : {1, 2, 5}) {
         FillBands bands(threads);
         for (int round = 0; round < 3; ++round) {
             ours_ = background_;
-            bands.Fill(Ours(), texels_, setups.data(), setups.size());
+            bands.Fill(Ours(), texels_, setups.data(), rows.data(), setups.size());
             ASSERT_EQ(FirstDifference(ours_, sdl), "") << threads << " threads, round " << round;
         }
     }

@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -16,7 +17,11 @@ namespace sorine::platform {
 namespace {
 
 // Threads filling a large run of triangles, the caller's included.
-constexpr int kFillThreads = 4;
+constexpr int kFillThreads = 8;
+// Triangles prepared on several threads from this many on; rows filled in bands from this many.
+constexpr std::size_t kPreparedTogether = 1024;
+constexpr std::int64_t kBandedRows = 1024;
+constexpr std::int32_t kSdls = INT32_MIN;
 
 SDL_BlendFactor FactorOf(DWORD blend) {
     switch (blend) {
@@ -305,56 +310,78 @@ private:
                                   entry->height};
         const FillSurface target{static_cast<std::uint32_t*>(back_surface_->pixels), back_surface_->pitch / 4,
                                  back_surface_->w, back_surface_->h};
-        std::size_t run = 0;
+        // Every triangle's setup first (on several threads when there are many), then in
+        // order: ours into the surface, the rest to SDL, flushed before ours that follow.
+        const std::size_t triangles = count / 3;
+        setups_.resize(triangles);
+        rows_.resize(triangles);
+        const auto prepare = [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const int* at = indices + 3 * i;
+                const DrawVertex& a = vertices[static_cast<std::size_t>(at[0])];
+                const DrawVertex& b = vertices[static_cast<std::size_t>(at[1])];
+                const DrawVertex& c = vertices[static_cast<std::size_t>(at[2])];
+                // An edge along x or y may be half of a rectangle that SDL draws as a copy.
+                const bool slanted = a.x != b.x && b.x != c.x && c.x != a.x && a.y != b.y && b.y != c.y && c.y != a.y;
+                const FillVertex corners[3] = {{a.x, a.y, a.u, a.v}, {b.x, b.y, b.u, b.v}, {c.x, c.y, c.u, c.v}};
+                FillSetup& setup = setups_[i];
+                if (slanted && a.argb == b.argb && a.argb == c.argb &&
+                    PrepareTriangle(target, texture, corners, a.argb, blend, setup)) {
+                    rows_[i] = FillRowRange{setup.y0, setup.y1};
+                } else {
+                    rows_[i] = FillRowRange{kSdls, kSdls};
+                }
+            }
+        };
+        if (triangles >= kPreparedTogether) {
+            Bands().ForEach(triangles, kPreparedTogether / 2, prepare);
+        } else {
+            prepare(0, triangles);
+        }
+        std::size_t run = 0;  // the first triangle SDL has not been given
         bool flushed = false;
-        for (std::size_t t = 0; t + 3 <= count; t += 3) {
-            const DrawVertex& a = vertices[static_cast<std::size_t>(indices[t])];
-            const DrawVertex& b = vertices[static_cast<std::size_t>(indices[t + 1])];
-            const DrawVertex& c = vertices[static_cast<std::size_t>(indices[t + 2])];
-            // An edge along x or y may be half of a rectangle that SDL draws as a copy.
-            const bool slanted = a.x != b.x && b.x != c.x && c.x != a.x && a.y != b.y && b.y != c.y && c.y != a.y;
-            if (!slanted || a.argb != b.argb || a.argb != c.argb) {
+        std::size_t pending = 0;  // ours waiting: [pending, run / 3), all ours
+        for (std::size_t i = 0; i < triangles; ++i) {
+            if (rows_[i].top == kSdls) {
                 continue;
             }
-            const FillVertex corners[3] = {{a.x, a.y, a.u, a.v}, {b.x, b.y, b.u, b.v}, {c.x, c.y, c.u, c.v}};
-            FillSetup setup;
-            if (!PrepareTriangle(target, texture, corners, a.argb, blend, setup)) {
-                continue;
-            }
+            const std::size_t t = 3 * i;
             if (!flushed || run < t) {
-                FillPending(target, texture);
+                FillPending(target, texture, pending, run / 3);
                 DrawSdlTriangles(entry, vertices, indices + run, t - run);
                 SDL_RenderFlush(renderer_);
                 flushed = true;
+                pending = i;
             }
             ++GetVideoHooks().own_fills;
-            if (setup.y1 > setup.y0) {
-                pending_.push_back(setup);
-                pending_pixels_ += static_cast<std::int64_t>(setup.x1 - setup.x0) * (setup.y1 - setup.y0);
-            }
+            pending_rows_ += std::max(rows_[i].bottom - rows_[i].top, 0);
             run = t + 3;
         }
-        FillPending(target, texture);
+        FillPending(target, texture, pending, run / 3);
         SDL_UnlockTexture(entry->sdl);
         DrawSdlTriangles(entry, vertices, indices + run, count - run);
     }
 
-    // The fills waiting, in order; in bands on several threads when there is enough to fill.
-    void FillPending(const FillSurface& target, const FillTexture& texture) {
-        constexpr std::int64_t kBandPixels = 1 << 15;
-        if (pending_pixels_ >= kBandPixels && bands_ == nullptr) {
+    FillBands& Bands() {
+        if (bands_ == nullptr) {
             const int threads = static_cast<int>(std::thread::hardware_concurrency());
             bands_ = std::make_unique<FillBands>(std::clamp(threads, 1, kFillThreads));
         }
-        if (pending_pixels_ >= kBandPixels && bands_ != nullptr) {
-            bands_->Fill(target, texture, pending_.data(), pending_.size());
-        } else {
-            for (const FillSetup& setup : pending_) {
-                FillRows(target, texture, setup, setup.y0, setup.y1);
+        return *bands_;
+    }
+
+    // The setups [first, end), all ours, in bands on several threads when there is enough to fill.
+    void FillPending(const FillSurface& target, const FillTexture& texture, std::size_t first, std::size_t end) {
+        if (end > first) {
+            if (pending_rows_ >= kBandedRows) {
+                Bands().Fill(target, texture, setups_.data() + first, rows_.data() + first, end - first);
+            } else {
+                for (std::size_t i = first; i < end; ++i) {
+                    FillRows(target, texture, setups_[i], rows_[i].top, rows_[i].bottom);
+                }
             }
         }
-        pending_.clear();
-        pending_pixels_ = 0;
+        pending_rows_ = 0;
     }
 
     // Only the vertices the triangles use: SDL checks every vertex it is given.
@@ -497,8 +524,10 @@ private:
     std::vector<DrawVertex> shifted_;
     std::vector<int> local_indices_;
     bool uv_in_range_ = true;
-    std::vector<FillSetup> pending_;
-    std::int64_t pending_pixels_ = 0;
+    // The triangles of a draw made ready for our fill, and the rows each fills (kSdls: SDL's).
+    std::vector<FillSetup> setups_;
+    std::vector<FillRowRange> rows_;
+    std::int64_t pending_rows_ = 0;
     std::unique_ptr<FillBands> bands_;
 };
 

@@ -38,11 +38,12 @@ std::int64_t FloorDiv(std::int64_t n, std::int64_t d) {  // d > 0
 // Steps floor(n / d) along a row: n grows by a fixed amount per pixel, d > 0, n >= 0 where used.
 struct Stepper {
     std::int64_t q, r, dq, dr, d;
-    Stepper(std::int64_t n, std::int64_t step, std::int64_t divisor) : d(divisor) {
+    Stepper() : q(0), r(0), dq(0), dr(0), d(1) {}
+    // From n, with the step's quotient and remainder worked out before.
+    Stepper(std::int64_t n, std::int64_t step_q, std::int64_t step_r, std::int64_t divisor)
+        : dq(step_q), dr(step_r), d(divisor) {
         q = FloorDiv(n, d);
         r = n - q * d;
-        dq = FloorDiv(step, d);
-        dr = step - dq * d;
     }
     // Without a branch: along a slanted row the carries come in no pattern a predictor learns.
     void Advance() {
@@ -72,6 +73,7 @@ struct WalkSteps {
     // of four pixels.
     __m128i udr_lanes, vdr_lanes, step_lanes;
     __m128i udr4, vdr4, step4;
+    __m128i area_lanes, area_less_one, pitch_lanes;
     __m128i colour;  // 16-bit lanes in pixel byte order (b, g, r, a), twice
 #endif
 };
@@ -158,11 +160,9 @@ inline std::uint32_t BlendPixel(std::uint32_t t, std::uint32_t o, const Colour& 
     return da << 24 | dr << 16 | dg << 8 | db;
 }
 
-// One row's run of covered pixels.
-using SpanFill = void (*)(std::uint32_t*, int, const std::uint32_t*, Walk, const WalkSteps&, const Colour&);
-
+// One row's run of covered pixels, a pixel at a time.
 template <FillBlend kBlend, bool kModColour, bool kModAlpha>
-void SpanScalar(std::uint32_t* out, int n, const std::uint32_t* texels, Walk w, const WalkSteps& steps,
+inline void SpanScalar(std::uint32_t* out, int n, const std::uint32_t* texels, Walk w, const WalkSteps& steps,
                       const Colour& c) {
     for (int k = 0; k < n; ++k, Advance(w, steps)) {
         out[k] = BlendPixel<kBlend, kModColour, kModAlpha>(texels[w.offset], out[k], c);
@@ -243,12 +243,11 @@ inline __m128i GatherFirst(const std::uint32_t* texels, __m128i offsets, int cou
 // Four pixels' texel positions walked side by side, the texels fetched one by one (their
 // positions are not linear in memory), blended four at a time.
 template <FillBlend kBlend, bool kModColour, bool kModAlpha>
-void SpanWide(std::uint32_t* out, int n, const std::uint32_t* texels, Walk w, const WalkSteps& s,
-                    const Colour&) {
+inline void SpanWide(std::uint32_t* out, int n, const std::uint32_t* texels, Walk w, const WalkSteps& s) {
     constexpr bool kMod = kModColour || kModAlpha;
-    const __m128i area = _mm_set1_epi32(static_cast<int>(s.area));
-    const __m128i area_less_one = _mm_set1_epi32(static_cast<int>(s.area - 1));
-    const __m128i pitch = _mm_set1_epi32(static_cast<int>(s.pitch));
+    const __m128i area = s.area_lanes;
+    const __m128i area_less_one = s.area_less_one;
+    const __m128i pitch = s.pitch_lanes;
     // The first four pixels from the first: up to three carries each.
     __m128i ur = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(w.ur)), s.udr_lanes);
     __m128i vr = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(w.vr)), s.vdr_lanes);
@@ -297,24 +296,120 @@ void SpanWide(std::uint32_t* out, int n, const std::uint32_t* texels, Walk w, co
 
 std::atomic<bool> g_wide_spans{true};
 
-template <FillBlend kBlend> SpanFill PickModulation(bool colour, bool alpha, bool wide) {
+// The rows of one triangle, the span loop inlined for each blend and modulation.
+template <FillBlend kBlend, bool kModColour, bool kModAlpha, bool kWide>
+void FillRowsOf(const FillSurface& target, const FillTexture& texture, const FillSetup& s, int top, int bottom) {
+    const std::int64_t skipped = top - s.y0;
+    std::int64_t row[3];
+    // Each edge bounds a row's run from one side: the first column where it holds (x step > 0)
+    // or the last (x step < 0), stepped from row to row without dividing again.
+    Stepper limit[3];
+    for (int e = 0; e < 3; ++e) {
+        row[e] = s.row[e] + skipped * s.step_y[e];
+        if (s.step_x[e] != 0) {
+            limit[e] = Stepper(row[e] + s.bias[e], s.limit_dq[e], s.limit_dr[e], std::abs(s.step_x[e]));
+        }
+    }
+    const unsigned argb = s.argb;
+    const Colour colour{(argb >> 16) & 255, (argb >> 8) & 255, argb & 255, argb >> 24};
+    WalkSteps steps;
+    steps.udr = s.udr;
+    steps.vdr = s.vdr;
+    steps.step = s.step;
+    steps.pitch = static_cast<std::uint32_t>(texture.pitch);
+    steps.area = static_cast<std::uint32_t>(s.area);
+#if defined(__SSE2__)
+    if constexpr (kWide) {
+        const auto lanes = [](std::uint32_t x) {
+            return _mm_setr_epi32(0, static_cast<int>(x), static_cast<int>(2 * x), static_cast<int>(3 * x));
+        };
+        steps.udr_lanes = lanes(s.udr);
+        steps.vdr_lanes = lanes(s.vdr);
+        steps.step_lanes = lanes(s.step);
+        steps.udr4 = _mm_set1_epi32(static_cast<int>(s.udr4));
+        steps.vdr4 = _mm_set1_epi32(static_cast<int>(s.vdr4));
+        steps.step4 = _mm_set1_epi32(static_cast<int>(s.step4));
+        steps.area_lanes = _mm_set1_epi32(s.area);
+        steps.area_less_one = _mm_set1_epi32(s.area - 1);
+        steps.pitch_lanes = _mm_set1_epi32(texture.pitch);
+        steps.colour = _mm_set_epi16(static_cast<short>(colour.a), static_cast<short>(colour.r),
+                                     static_cast<short>(colour.g), static_cast<short>(colour.b),
+                                     static_cast<short>(colour.a), static_cast<short>(colour.r),
+                                     static_cast<short>(colour.g), static_cast<short>(colour.b));
+    }
+#endif
+    const double inverse = 1.0 / static_cast<double>(s.area);
+    const std::int64_t width = s.x1 - s.x0;
+    std::uint32_t* out = target.pixels + static_cast<std::ptrdiff_t>(top) * target.pitch + s.x0;
+    for (int y = top; y < bottom; ++y, out += target.pitch) {
+        std::int64_t first = 0;
+        std::int64_t last = width - 1;
+        for (int e = 0; e < 3; ++e) {
+            if (s.step_x[e] > 0) {
+                first = std::max(first, -limit[e].q);
+            } else if (s.step_x[e] < 0) {
+                last = std::min(last, limit[e].q);
+            } else if (row[e] + s.bias[e] < 0) {
+                last = first - 1;
+            }
+            limit[e].Advance();
+        }
+        const std::int64_t w0 = row[0] + first * s.step_x[0];
+        const std::int64_t w1 = row[1] + first * s.step_x[1];
+        row[0] += s.step_y[0];
+        row[1] += s.step_y[1];
+        row[2] += s.step_y[2];
+        if (first > last) {
+            continue;
+        }
+        // Covered: every edge value is at least 0 here, so both numerators are too.
+        const std::int64_t nu = w0 * s.su0 + w1 * s.su1 + s.s2u_area;
+        const std::int64_t nv = w0 * s.sv0 + w1 * s.sv1 + s.s2v_area;
+        std::int64_t uq = 0;
+        std::int64_t ur = 0;
+        std::int64_t vq = 0;
+        std::int64_t vr = 0;
+        DivideNear(nu, s.area, inverse, uq, ur);
+        DivideNear(nv, s.area, inverse, vq, vr);
+        const Walk w{static_cast<std::uint32_t>(vq * texture.pitch + uq), static_cast<std::uint32_t>(ur),
+                     static_cast<std::uint32_t>(vr)};
+        const int n = static_cast<int>(last - first + 1);
+#if defined(__SSE2__)
+        // Two rows on, the run is about here: asked for early, it is in the cache by then.
+        const std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(out) + 8 * static_cast<std::uintptr_t>(target.pitch);
+        _mm_prefetch(reinterpret_cast<const char*>(ahead + 4 * static_cast<std::uintptr_t>(first)), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(ahead + 4 * static_cast<std::uintptr_t>(last)), _MM_HINT_T0);
+        if constexpr (kWide) {
+            SpanWide<kBlend, kModColour, kModAlpha>(out + first, n, texture.pixels, w, steps);
+        } else
+#endif
+        {
+            SpanScalar<kBlend, kModColour, kModAlpha>(out + first, n, texture.pixels, w, steps, colour);
+        }
+    }
+}
+
+using RowsFill = void (*)(const FillSurface&, const FillTexture&, const FillSetup&, int, int);
+
+template <FillBlend kBlend, bool kModColour, bool kModAlpha> RowsFill PickWidth(bool wide) {
 #if defined(__SSE2__)
     if (wide) {
-        if (colour) {
-            return alpha ? SpanWide<kBlend, true, true> : SpanWide<kBlend, true, false>;
-        }
-        return alpha ? SpanWide<kBlend, false, true> : SpanWide<kBlend, false, false>;
+        return FillRowsOf<kBlend, kModColour, kModAlpha, true>;
     }
 #else
     (void)wide;
 #endif
-    if (colour) {
-        return alpha ? SpanScalar<kBlend, true, true> : SpanScalar<kBlend, true, false>;
-    }
-    return alpha ? SpanScalar<kBlend, false, true> : SpanScalar<kBlend, false, false>;
+    return FillRowsOf<kBlend, kModColour, kModAlpha, false>;
 }
 
-SpanFill PickSpan(FillBlend blend, bool colour, bool alpha, bool wide) {
+template <FillBlend kBlend> RowsFill PickModulation(bool colour, bool alpha, bool wide) {
+    if (colour) {
+        return alpha ? PickWidth<kBlend, true, true>(wide) : PickWidth<kBlend, true, false>(wide);
+    }
+    return alpha ? PickWidth<kBlend, false, true>(wide) : PickWidth<kBlend, false, false>(wide);
+}
+
+RowsFill PickRows(FillBlend blend, bool colour, bool alpha, bool wide) {
     switch (blend) {
     case FillBlend::kNone: return PickModulation<FillBlend::kNone>(colour, alpha, wide);
     case FillBlend::kBlend: return PickModulation<FillBlend::kBlend>(colour, alpha, wide);
@@ -403,22 +498,47 @@ bool PrepareTriangle(const FillSurface& target, const FillTexture& texture, cons
     setup.row[0] = sign * Cross(d[1], d[2], px, py);
     setup.row[1] = sign * Cross(d[2], d[0], px, py);
     setup.row[2] = sign * Cross(d[0], d[1], px, py);
-    setup.step_x[0] = sign * static_cast<std::int64_t>(d[1].y - d[2].y) * 2;
-    setup.step_x[1] = sign * static_cast<std::int64_t>(d[2].y - d[0].y) * 2;
-    setup.step_x[2] = sign * static_cast<std::int64_t>(d[0].y - d[1].y) * 2;
-    setup.step_y[0] = sign * static_cast<std::int64_t>(d[2].x - d[1].x) * 2;
-    setup.step_y[1] = sign * static_cast<std::int64_t>(d[0].x - d[2].x) * 2;
-    setup.step_y[2] = sign * static_cast<std::int64_t>(d[1].x - d[0].x) * 2;
+    setup.step_x[0] = sign * (d[1].y - d[2].y) * 2;
+    setup.step_x[1] = sign * (d[2].y - d[0].y) * 2;
+    setup.step_x[2] = sign * (d[0].y - d[1].y) * 2;
+    setup.step_y[0] = sign * (d[2].x - d[1].x) * 2;
+    setup.step_y[1] = sign * (d[0].x - d[2].x) * 2;
+    setup.step_y[2] = sign * (d[1].x - d[0].x) * 2;
     setup.bias[0] = TopLeft(d[1], d[2], clockwise) ? 0 : -1;
     setup.bias[1] = TopLeft(d[2], d[0], clockwise) ? 0 : -1;
     setup.bias[2] = TopLeft(d[0], d[1], clockwise) ? 0 : -1;
+    for (int e = 0; e < 3; ++e) {
+        // The edge's limit moves by step_y / |step_x| columns a row.
+        const std::int32_t divisor = std::max(std::abs(setup.step_x[e]), 1);
+        const std::int64_t q = FloorDiv(setup.step_y[e], divisor);
+        setup.limit_dq[e] = static_cast<std::int32_t>(q);
+        setup.limit_dr[e] = static_cast<std::int32_t>(setup.step_y[e] - q * divisor);
+    }
     setup.su0 = s[0].x - s[2].x;
     setup.su1 = s[1].x - s[2].x;
     setup.sv0 = s[0].y - s[2].y;
     setup.sv1 = s[1].y - s[2].y;
-    setup.s2u_area = s[2].x * area;
-    setup.s2v_area = s[2].y * area;
-    setup.area = area;
+    setup.s2u_area = static_cast<std::int32_t>(s[2].x * area);
+    setup.s2v_area = static_cast<std::int32_t>(s[2].y * area);
+    setup.area = static_cast<std::int32_t>(area);
+    // The texel steps of one pixel and of four: whole texels (as an offset, modulo 2^32) and
+    // remainders of the division by the area.
+    const std::int64_t u_step = static_cast<std::int64_t>(setup.step_x[0]) * setup.su0 +
+                                static_cast<std::int64_t>(setup.step_x[1]) * setup.su1;
+    const std::int64_t v_step = static_cast<std::int64_t>(setup.step_x[0]) * setup.sv0 +
+                                static_cast<std::int64_t>(setup.step_x[1]) * setup.sv1;
+    const std::int64_t udq = FloorDiv(u_step, area);
+    const std::int64_t vdq = FloorDiv(v_step, area);
+    const std::int64_t udr = u_step - udq * area;
+    const std::int64_t vdr = v_step - vdq * area;
+    const auto pitch = static_cast<std::uint32_t>(texture.pitch);
+    setup.udr = static_cast<std::uint32_t>(udr);
+    setup.vdr = static_cast<std::uint32_t>(vdr);
+    setup.step = static_cast<std::uint32_t>(udq) + static_cast<std::uint32_t>(vdq) * pitch;
+    setup.udr4 = static_cast<std::uint32_t>(4 * udr % area);
+    setup.vdr4 = static_cast<std::uint32_t>(4 * vdr % area);
+    setup.step4 = 4 * setup.step + static_cast<std::uint32_t>(4 * udr / area) +
+                  static_cast<std::uint32_t>(4 * vdr / area) * pitch;
     setup.argb = argb;
     setup.blend = blend;
     setup.x0 = x0;
@@ -434,89 +554,8 @@ void FillRows(const FillSurface& target, const FillTexture& texture, const FillS
     if (top >= bottom) {
         return;
     }
-    const std::int64_t skipped = top - s.y0;
-    std::int64_t row[3];
-    // Each edge bounds a row's run from one side: the first column where it holds (x step > 0)
-    // or the last (x step < 0), stepped from row to row without dividing again.
-    Stepper limit[3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
-    for (int e = 0; e < 3; ++e) {
-        row[e] = s.row[e] + skipped * s.step_y[e];
-        if (s.step_x[e] != 0) {
-            limit[e] = Stepper(row[e] + s.bias[e], s.step_y[e], std::llabs(s.step_x[e]));
-        }
-    }
-    const unsigned argb = s.argb;
-    const Colour colour{(argb >> 16) & 255, (argb >> 8) & 255, argb & 255, argb >> 24};
-    const bool mod_colour = (argb & 0xFFFFFFu) != 0xFFFFFFu;
-    const bool mod_alpha = (argb >> 24) != 255;
-    const std::int64_t u_step = s.step_x[0] * s.su0 + s.step_x[1] * s.su1;
-    const std::int64_t v_step = s.step_x[0] * s.sv0 + s.step_x[1] * s.sv1;
-    const std::int64_t width = s.x1 - s.x0;
-
-    SpanFill span = nullptr;
-    WalkSteps steps{};
-    const double inverse = 1.0 / static_cast<double>(s.area);
-    {
-        const bool wide = g_wide_spans.load(std::memory_order_relaxed) && s.area < kWideWalkArea;
-        span = PickSpan(s.blend, mod_colour, mod_alpha, wide);
-        const std::int64_t udq = FloorDiv(u_step, s.area);
-        const std::int64_t vdq = FloorDiv(v_step, s.area);
-        steps.udr = static_cast<std::uint32_t>(u_step - udq * s.area);
-        steps.vdr = static_cast<std::uint32_t>(v_step - vdq * s.area);
-        steps.pitch = static_cast<std::uint32_t>(texture.pitch);
-        steps.step = static_cast<std::uint32_t>(udq) + static_cast<std::uint32_t>(vdq) * steps.pitch;
-        steps.area = static_cast<std::uint32_t>(s.area);
-#if defined(__SSE2__)
-        if (wide) {
-            const std::uint32_t udr = steps.udr;
-            const std::uint32_t vdr = steps.vdr;
-            const std::uint32_t step = steps.step;
-            steps.udr_lanes = _mm_setr_epi32(0, static_cast<int>(udr), static_cast<int>(2 * udr), static_cast<int>(3 * udr));
-            steps.vdr_lanes = _mm_setr_epi32(0, static_cast<int>(vdr), static_cast<int>(2 * vdr), static_cast<int>(3 * vdr));
-            steps.step_lanes = _mm_setr_epi32(0, static_cast<int>(step), static_cast<int>(2 * step), static_cast<int>(3 * step));
-            const std::uint32_t area = steps.area;
-            steps.udr4 = _mm_set1_epi32(static_cast<int>(4 * udr % area));
-            steps.vdr4 = _mm_set1_epi32(static_cast<int>(4 * vdr % area));
-            steps.step4 = _mm_set1_epi32(static_cast<int>(4 * step + 4 * udr / area + 4 * vdr / area * steps.pitch));
-        }
-        steps.colour = _mm_set_epi16(static_cast<short>(colour.a), static_cast<short>(colour.r),
-                                     static_cast<short>(colour.g), static_cast<short>(colour.b),
-                                     static_cast<short>(colour.a), static_cast<short>(colour.r),
-                                     static_cast<short>(colour.g), static_cast<short>(colour.b));
-#endif
-    }
-    for (int y = top; y < bottom; ++y, row[0] += s.step_y[0], row[1] += s.step_y[1], row[2] += s.step_y[2]) {
-        std::int64_t first = 0;
-        std::int64_t last = width - 1;
-        for (int e = 0; e < 3; ++e) {
-            if (s.step_x[e] > 0) {
-                first = std::max(first, -limit[e].q);
-            } else if (s.step_x[e] < 0) {
-                last = std::min(last, limit[e].q);
-            } else if (row[e] + s.bias[e] < 0) {
-                last = first - 1;
-            }
-            limit[e].Advance();
-        }
-        if (first > last) {
-            continue;
-        }
-        // Covered: every edge value is at least 0 here, so both numerators are too.
-        const std::int64_t w0 = row[0] + first * s.step_x[0];
-        const std::int64_t w1 = row[1] + first * s.step_x[1];
-        const std::int64_t nu = w0 * s.su0 + w1 * s.su1 + s.s2u_area;
-        const std::int64_t nv = w0 * s.sv0 + w1 * s.sv1 + s.s2v_area;
-        std::uint32_t* out = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + s.x0;
-        std::int64_t uq = 0;
-        std::int64_t ur = 0;
-        std::int64_t vq = 0;
-        std::int64_t vr = 0;
-        DivideNear(nu, s.area, inverse, uq, ur);
-        DivideNear(nv, s.area, inverse, vq, vr);
-        const Walk w{static_cast<std::uint32_t>(vq * texture.pitch + uq), static_cast<std::uint32_t>(ur),
-                     static_cast<std::uint32_t>(vr)};
-        span(out + first, static_cast<int>(last - first + 1), texture.pixels, w, steps, colour);
-    }
+    const bool wide = g_wide_spans.load(std::memory_order_relaxed) && s.area < kWideWalkArea;
+    PickRows(s.blend, (s.argb & 0xFFFFFFu) != 0xFFFFFFu, (s.argb >> 24) != 255, wide)(target, texture, s, top, bottom);
 }
 
 bool FillTriangle(const FillSurface& target, const FillTexture& texture, const FillVertex (&corners)[3],
@@ -529,6 +568,23 @@ bool FillTriangle(const FillSurface& target, const FillTexture& texture, const F
     return true;
 }
 
+namespace {
+
+// Whether `ready` came true within about 50 microseconds of asking again and again.
+template <typename Ready> bool SpinUntil(const Ready& ready) {
+    for (int i = 0; i < 4096; ++i) {
+        if (ready()) {
+            return true;
+        }
+#if defined(__SSE2__)
+        _mm_pause();
+#endif
+    }
+    return ready();
+}
+
+}  // namespace
+
 FillBands::FillBands(int threads) {
     for (int i = 1; i < threads; ++i) {
         workers_.emplace_back([this] { Work(); });
@@ -538,7 +594,7 @@ FillBands::FillBands(int threads) {
 FillBands::~FillBands() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        stop_ = true;
+        stop_.store(true);
     }
     wake_.notify_all();
     for (std::thread& worker : workers_) {
@@ -546,14 +602,39 @@ FillBands::~FillBands() {
     }
 }
 
+void FillBands::ForEach(std::size_t count, std::size_t chunk, const Job& work) {
+    if (count == 0) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        work_ = &work;
+        count_ = count;
+        chunk_ = std::max<std::size_t>(chunk, 1);
+        next_.store(0, std::memory_order_relaxed);
+        pending_.store(static_cast<int>(workers_.size()), std::memory_order_relaxed);
+        job_.fetch_add(1, std::memory_order_release);
+    }
+    if (!workers_.empty()) {
+        wake_.notify_all();
+    }
+    Drain();
+    const auto done = [this] { return pending_.load(std::memory_order_acquire) == 0; };
+    if (!SpinUntil(done)) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, done);
+    }
+    work_ = nullptr;
+}
+
 void FillBands::Fill(const FillSurface& target, const FillTexture& texture, const FillSetup* setups,
-                     std::size_t count) {
+                     const FillRowRange* rows, std::size_t count) {
     int top = INT_MAX;
     int bottom = INT_MIN;
     for (std::size_t i = 0; i < count; ++i) {
-        if (setups[i].y1 > setups[i].y0) {
-            top = std::min(top, setups[i].y0);
-            bottom = std::max(bottom, setups[i].y1);
+        if (rows[i].bottom > rows[i].top) {
+            top = std::min(top, rows[i].top);
+            bottom = std::max(bottom, rows[i].bottom);
         }
     }
     if (top >= bottom) {
@@ -563,9 +644,9 @@ void FillBands::Fill(const FillSurface& target, const FillTexture& texture, cons
     const int bands = (bottom - top + kBandRows - 1) / kBandRows;
     band_start_.assign(static_cast<std::size_t>(bands) + 1, 0);
     for (std::size_t i = 0; i < count; ++i) {
-        const FillSetup& s = setups[i];
-        if (s.y1 > s.y0) {
-            for (int b = (s.y0 - top) / kBandRows; b <= (s.y1 - 1 - top) / kBandRows; ++b) {
+        if (rows[i].bottom > rows[i].top) {
+            const int last = (rows[i].bottom - 1 - top) / kBandRows;
+            for (int b = (rows[i].top - top) / kBandRows; b <= last; ++b) {
                 ++band_start_[static_cast<std::size_t>(b) + 1];
             }
         }
@@ -576,65 +657,59 @@ void FillBands::Fill(const FillSurface& target, const FillTexture& texture, cons
     band_members_.resize(band_start_.back());
     band_fill_.assign(band_start_.begin(), band_start_.end() - 1);
     for (std::size_t i = 0; i < count; ++i) {
-        const FillSetup& s = setups[i];
-        if (s.y1 > s.y0) {
-            for (int b = (s.y0 - top) / kBandRows; b <= (s.y1 - 1 - top) / kBandRows; ++b) {
+        if (rows[i].bottom > rows[i].top) {
+            const int last = (rows[i].bottom - 1 - top) / kBandRows;
+            for (int b = (rows[i].top - top) / kBandRows; b <= last; ++b) {
                 band_members_[band_fill_[static_cast<std::size_t>(b)]++] = static_cast<std::uint32_t>(i);
             }
         }
     }
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        target_ = target;
-        texture_ = texture;
-        setups_ = setups;
-        top_ = top;
-        bands_ = bands;
-        next_band_.store(0, std::memory_order_relaxed);
-        pending_ = static_cast<int>(workers_.size());
-        ++job_;
-    }
-    if (!workers_.empty()) {
-        wake_.notify_all();
-    }
-    FillBands::Drain();
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return pending_ == 0; });
+    // A band's pixels are all filled by whoever takes it.
+    ForEach(static_cast<std::size_t>(bands), 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t band = begin; band < end; ++band) {
+            const int from = top + static_cast<int>(band) * kBandRows;
+            const int to = from + kBandRows;
+            const std::uint32_t* member = band_members_.data() + band_start_[band];
+            const std::uint32_t* last = band_members_.data() + band_start_[band + 1];
+            for (; member != last; ++member) {
+                FillRows(target, texture, setups[*member], from, to);
+            }
+        }
+    });
 }
 
 void FillBands::Work() {
     std::uint64_t seen = 0;
     for (;;) {
-        {
+        // Jobs come in pairs (the setups, then the fill), so a worker keeps watching a moment
+        // before it sleeps.
+        const auto posted = [&] {
+            return stop_.load(std::memory_order_acquire) || job_.load(std::memory_order_acquire) != seen;
+        };
+        if (!SpinUntil(posted)) {
             std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [&] { return stop_ || job_ != seen; });
-            if (stop_) {
-                return;
-            }
-            seen = job_;
+            wake_.wait(lock, posted);
         }
+        if (stop_.load(std::memory_order_acquire)) {
+            return;
+        }
+        seen = job_.load(std::memory_order_acquire);
         Drain();
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (--pending_ == 0) {
+        if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            std::lock_guard<std::mutex> lock(mutex_);
             done_.notify_one();
         }
     }
 }
 
-// Takes bands until none is left; a band's pixels are all filled by whoever takes it.
+// Takes chunks until none is left.
 void FillBands::Drain() {
     for (;;) {
-        const int band = next_band_.fetch_add(1, std::memory_order_relaxed);
-        if (band >= bands_) {
+        const std::size_t begin = next_.fetch_add(chunk_, std::memory_order_relaxed);
+        if (begin >= count_) {
             return;
         }
-        const int from = top_ + band * kBandRows;
-        const int to = from + kBandRows;
-        const std::uint32_t* member = band_members_.data() + band_start_[static_cast<std::size_t>(band)];
-        const std::uint32_t* end = band_members_.data() + band_start_[static_cast<std::size_t>(band) + 1];
-        for (; member != end; ++member) {
-            FillRows(target_, texture_, setups_[*member], from, to);
-        }
+        (*work_)(begin, std::min(begin + chunk_, count_));
     }
 }
 

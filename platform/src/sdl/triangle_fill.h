@@ -12,13 +12,14 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 namespace sorine::platform {
 
-enum class FillBlend { kNone, kBlend, kAdd, kMod };
+enum class FillBlend : std::uint8_t { kNone, kBlend, kAdd, kMod };
 
 struct FillSurface {
     std::uint32_t* pixels;  // ARGB8888
@@ -41,15 +42,19 @@ struct FillVertex {
 
 // A triangle made ready to fill: what its rows need, worked out once.
 struct FillSetup {
-    int x0, y0, x1, y1;          // the box to fill, clipped: columns [x0, x1), rows [y0, y1)
-    std::int64_t row[3];         // edge values at the centre of pixel (x0, y0)
-    std::int64_t step_x[3];      // and their steps to the next column
-    std::int64_t step_y[3];      // and to the next row
-    std::int64_t bias[3];        // 0 or -1: the top-left rule
-    std::int64_t su0, su1, sv0, sv1;  // texel positions of the first two corners less the last's
-    std::int64_t s2u_area, s2v_area;  // the last corner's texel position times the area
-    std::int64_t area;
+    std::int32_t x0, y0, x1, y1;  // the box to fill, clipped: columns [x0, x1), rows [y0, y1)
+    std::int64_t row[3];          // edge values at the centre of pixel (x0, y0)
+    std::int32_t step_x[3];       // and their steps to the next column
+    std::int32_t step_y[3];       // and to the next row
+    std::int32_t limit_dq[3];     // step_y / |step_x|, floored, and its remainder: how far
+    std::int32_t limit_dr[3];     // an edge's first or last column moves from row to row
+    std::int32_t su0, su1, sv0, sv1;  // texel positions of the first two corners less the last's
+    std::int32_t s2u_area, s2v_area;  // the last corner's texel position times the area
+    std::int32_t area;
+    std::uint32_t udr, vdr, step;     // texel walk of one pixel: remainders and whole offset
+    std::uint32_t udr4, vdr4, step4;  // and of four
     std::uint32_t argb;
+    std::int8_t bias[3];  // 0 or -1: the top-left rule
     FillBlend blend;
 };
 
@@ -77,13 +82,22 @@ inline __m128i DivideBy255(__m128i x) {
 }
 #endif
 
-// A run of prepared triangles drawn by several threads at once: the target is cut into
-// bands of rows, and whoever takes a band fills every triangle of the run that reaches it, in
-// order, within the band; every pixel is then written by one thread in the order one thread
-// alone would write it. Bands small enough to stay in a core's cache help one thread too.
+// The rows a prepared triangle fills, [top, bottom), kept apart from the setups so that
+// sorting a run into bands reads little.
+struct FillRowRange {
+    std::int32_t top;
+    std::int32_t bottom;
+};
+
+// A few threads for the fill, the caller's among them. A run of prepared triangles is drawn
+// with the target cut into bands of rows: whoever takes a band fills every triangle of the
+// run that reaches it, in order, within the band, so every pixel is written by one thread in
+// the order one thread alone would write it. Bands small enough to stay in a core's cache
+// help one thread too.
 class FillBands {
 public:
-    static constexpr int kBandRows = 16;
+    static constexpr int kBandRows = 32;
+    using Job = std::function<void(std::size_t, std::size_t)>;
 
     // `threads` in all, the caller's included.
     explicit FillBands(int threads);
@@ -92,8 +106,12 @@ public:
     FillBands& operator=(const FillBands&) = delete;
 
     int Threads() const { return static_cast<int>(workers_.size()) + 1; }
-    // Returns when every band is filled.
-    void Fill(const FillSurface& target, const FillTexture& texture, const FillSetup* setups, std::size_t count);
+    // Runs `work` over [begin, end) pieces of [0, count), `chunk` long, on every thread; returns
+    // when all are done.
+    void ForEach(std::size_t count, std::size_t chunk, const Job& work);
+    // Returns when every band is filled. `rows` holds each setup's rows.
+    void Fill(const FillSurface& target, const FillTexture& texture, const FillSetup* setups,
+              const FillRowRange* rows, std::size_t count);
 
 private:
     void Work();
@@ -103,19 +121,17 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable done_;
-    std::uint64_t job_ = 0;
-    int pending_ = 0;
-    bool stop_ = false;
+    std::atomic<std::uint64_t> job_{0};
+    std::atomic<int> pending_{0};
+    std::atomic<bool> stop_{false};
     // The job, set before waking the workers.
-    FillSurface target_{};
-    FillTexture texture_{};
-    const FillSetup* setups_ = nullptr;
-    int top_ = 0;
-    int bands_ = 0;
+    const Job* work_ = nullptr;
+    std::size_t count_ = 0;
+    std::size_t chunk_ = 1;
+    std::atomic<std::size_t> next_{0};
     std::vector<std::size_t> band_start_;
     std::vector<std::size_t> band_fill_;
     std::vector<std::uint32_t> band_members_;
-    std::atomic<int> next_band_{0};
 };
 
 }  // namespace sorine::platform
