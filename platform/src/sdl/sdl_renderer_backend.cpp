@@ -313,8 +313,10 @@ private:
         // Every triangle's setup first (on several threads when there are many), then in
         // order: ours into the surface, the rest to SDL, flushed before ours that follow.
         const std::size_t triangles = count / 3;
-        setups_.resize(triangles);
-        rows_.resize(triangles);
+        if (setups_.size() < triangles) {  // never smaller: growing again would clear them all
+            setups_.resize(triangles);
+            rows_.resize(triangles);
+        }
         const auto prepare = [&](std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) {
                 const int* at = indices + 3 * i;

@@ -611,18 +611,28 @@ void FillBands::ForEach(std::size_t count, std::size_t chunk, const Job& work) {
         work_ = &work;
         count_ = count;
         chunk_ = std::max<std::size_t>(chunk, 1);
-        next_.store(0, std::memory_order_relaxed);
-        pending_.store(static_cast<int>(workers_.size()), std::memory_order_relaxed);
-        job_.fetch_add(1, std::memory_order_release);
+        next_.store(0);
+        finished_.store(0);
+        open_.store(true);
+        job_.fetch_add(1);
     }
     if (!workers_.empty()) {
         wake_.notify_all();
     }
     Drain();
-    const auto done = [this] { return pending_.load(std::memory_order_acquire) == 0; };
+    // Done when every piece is: a worker still asleep (or not given the processor) is not
+    // waited for, it finds nothing left when it comes.
+    const auto done = [this] { return finished_.load() == count_; };
     if (!SpinUntil(done)) {
         std::unique_lock<std::mutex> lock(mutex_);
         done_.wait(lock, done);
+    }
+    // No worker may still be looking at this job when the next one is set.
+    open_.store(false);
+    while (active_.load() != 0) {
+        if (!SpinUntil([this] { return active_.load() == 0; })) {
+            std::this_thread::yield();
+        }
     }
     work_ = nullptr;
 }
@@ -683,33 +693,37 @@ void FillBands::Work() {
     for (;;) {
         // Jobs come in pairs (the setups, then the fill), so a worker keeps watching a moment
         // before it sleeps.
-        const auto posted = [&] {
-            return stop_.load(std::memory_order_acquire) || job_.load(std::memory_order_acquire) != seen;
-        };
+        const auto posted = [&] { return stop_.load() || job_.load() != seen; };
         if (!SpinUntil(posted)) {
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, posted);
         }
-        if (stop_.load(std::memory_order_acquire)) {
+        if (stop_.load()) {
             return;
         }
-        seen = job_.load(std::memory_order_acquire);
-        Drain();
-        if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            done_.notify_one();
+        seen = job_.load();
+        // Counted in before looking: the caller closes the job, then waits for those counted.
+        active_.fetch_add(1);
+        if (open_.load() && job_.load() == seen) {
+            Drain();
         }
+        active_.fetch_sub(1);
     }
 }
 
-// Takes chunks until none is left.
+// Takes pieces until none is left.
 void FillBands::Drain() {
     for (;;) {
-        const std::size_t begin = next_.fetch_add(chunk_, std::memory_order_relaxed);
+        const std::size_t begin = next_.fetch_add(chunk_);
         if (begin >= count_) {
             return;
         }
-        (*work_)(begin, std::min(begin + chunk_, count_));
+        const std::size_t end = std::min(begin + chunk_, count_);
+        (*work_)(begin, end);
+        if (finished_.fetch_add(end - begin) + (end - begin) == count_) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_.notify_one();
+        }
     }
 }
 

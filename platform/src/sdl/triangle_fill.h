@@ -122,13 +122,15 @@ private:
     std::condition_variable wake_;
     std::condition_variable done_;
     std::atomic<std::uint64_t> job_{0};
-    std::atomic<int> pending_{0};
+    std::atomic<bool> open_{false};  // the job still hands out pieces
+    std::atomic<int> active_{0};     // workers looking at the job
     std::atomic<bool> stop_{false};
     // The job, set before waking the workers.
     const Job* work_ = nullptr;
     std::size_t count_ = 0;
     std::size_t chunk_ = 1;
     std::atomic<std::size_t> next_{0};
+    std::atomic<std::size_t> finished_{0};
     std::vector<std::size_t> band_start_;
     std::vector<std::size_t> band_fill_;
     std::vector<std::uint32_t> band_members_;
