@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <climits>
@@ -366,7 +367,13 @@ private:
 
     FillBands& Bands() {
         if (bands_ == nullptr) {
-            const int threads = static_cast<int>(std::thread::hardware_concurrency());
+            // The processors this process may run on, not all the machine has: workers
+            // beyond them would only take turns with the caller.
+            int threads = static_cast<int>(std::thread::hardware_concurrency());
+            cpu_set_t set;
+            if (sched_getaffinity(0, sizeof set, &set) == 0) {
+                threads = CPU_COUNT(&set);
+            }
             bands_ = std::make_unique<FillBands>(std::clamp(threads, 1, kFillThreads));
         }
         return *bands_;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <system_error>
 
 namespace sorine::platform {
 namespace {
@@ -587,7 +588,11 @@ template <typename Ready> bool SpinUntil(const Ready& ready) {
 
 FillBands::FillBands(int threads) {
     for (int i = 1; i < threads; ++i) {
-        workers_.emplace_back([this] { Work(); });
+        try {
+            workers_.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            break;  // fewer threads, or only the caller's: the same pixels
+        }
     }
 }
 
