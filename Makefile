@@ -28,9 +28,9 @@ test: test-build
 	  ctest --output-on-failure -j $(JOBS) --timeout 300
 	@$(MAKE) --no-print-directory test-tsan
 
-# The music feeder thread and the mixer meet across threads: their tests run under
-# ThreadSanitizer too.
-TSAN_FILTER := Streaming*:SoundEffect*:ResourceCache*:Mixer*
+# The music feeder thread and the mixer meet across threads, and so do the software
+# renderer's fill threads: their tests run under ThreadSanitizer too.
+TSAN_FILTER := Streaming*:SoundEffect*:ResourceCache*:Mixer*:TriangleFill.Bands*:HeadlessFrame.*InBands*
 test-tsan: deps
 	@cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DSORINE_TSAN=ON -DSORINE_WERROR=ON >/dev/null
 	@cmake --build $(TSAN_DIR) -j $(JOBS) --target test_engine test_platform
