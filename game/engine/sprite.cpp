@@ -6,6 +6,7 @@
 
 #include "game/engine/debug_trace.h"
 #include "game/engine/geometry.h"
+#include "game/engine/math_tables.h"
 #include "platform/d3dx9.h"
 
 namespace {
@@ -128,17 +129,39 @@ void CSprite::DrawScaledCentered(int x, int y, const RECT* source, float scale_x
     AppendQuads(quad, 4);
 }
 
-namespace {
-
-// Rotates the corners about the origin, moves them to (x, y) and fills the positions.
-void PlaceRotated(Quad& corners, int angle, int x, int y, SpriteVertex (&quad)[4], DWORD colour) {
-    RotateQuad(corners, angle);
-    for (int i = 0; i < 4; ++i) {
-        quad[i] = Flat(corners.x[i] + static_cast<float>(x), corners.y[i] + static_cast<float>(y), colour);
+SpriteVertex* CSprite::NextQuad() {
+    ++appends_since_flush_;
+    if (vertex_count_ + 4 > capacity_ * 4) {
+        return nullptr;
     }
+    SpriteVertex* quad = vertices_.data() + vertex_count_;
+    vertex_count_ += 4;
+    return quad;
 }
 
-}  // namespace
+// Turns the corners about the origin and puts them at (x, y), straight into the batch.
+void CSprite::AppendRotated(const float (&cx)[4], const float (&cy)[4], int angle, int x, int y,
+                            const RECT& source, DWORD colour) {
+    SpriteVertex* quad = NextQuad();
+    if (quad == nullptr) {
+        return;
+    }
+    const float s = AngleSin(angle);
+    const float c = AngleCos(angle);
+    const float fx = static_cast<float>(x);
+    const float fy = static_cast<float>(y);
+    const float u0 = static_cast<float>(source.left) * inv_texture_width_;
+    const float v0 = static_cast<float>(source.top) * inv_texture_height_;
+    const float u1 = static_cast<float>(source.right) * inv_texture_width_;
+    const float v1 = static_cast<float>(source.bottom) * inv_texture_height_;
+    const float us[4] = {u0, u1, u1, u0};
+    const float vs[4] = {v0, v0, v1, v1};
+    for (int i = 0; i < 4; ++i) {
+        const float rx = c * cx[i] - s * cy[i];
+        const float ry = s * cx[i] + c * cy[i];
+        quad[i] = SpriteVertex{rx + fx, ry + fy, 0.0f, 1.0f, colour, us[i], vs[i]};
+    }
+}
 
 void CSprite::DrawRotated(int x, int y, const RECT* source, int angle, DWORD colour) {
     if (source == nullptr) {
@@ -147,11 +170,7 @@ void CSprite::DrawRotated(int x, int y, const RECT* source, int angle, DWORD col
     CDeviceRef reference;
     const auto hw = static_cast<float>(static_cast<int>(static_cast<float>(Width(*source)) * 0.5f));
     const auto hh = static_cast<float>(static_cast<int>(static_cast<float>(Height(*source)) * 0.5f));
-    Quad corners{{-hw, hw, hw, -hw}, {-hh, -hh, hh, hh}};
-    SpriteVertex quad[4];
-    PlaceRotated(corners, angle, x, y, quad, colour);
-    SetTexCoords(quad, *source, false);
-    AppendQuads(quad, 4);
+    AppendRotated({-hw, hw, hw, -hw}, {-hh, -hh, hh, hh}, angle, x, y, *source, colour);
 }
 
 void CSprite::DrawRotatedScaled(int x, int y, const RECT* source, float scale_x, float scale_y, int angle,
@@ -160,11 +179,7 @@ void CSprite::DrawRotatedScaled(int x, int y, const RECT* source, float scale_x,
     const RECT src = source != nullptr ? *source : WholeImage();
     const auto hw = static_cast<float>(static_cast<int>(static_cast<float>(Width(src)) * scale_x * 0.5f));
     const auto hh = static_cast<float>(static_cast<int>(static_cast<float>(Height(src)) * scale_y * 0.5f));
-    Quad corners{{-hw, hw, hw, -hw}, {-hh, -hh, hh, hh}};
-    SpriteVertex quad[4];
-    PlaceRotated(corners, angle, x, y, quad, colour);
-    SetTexCoords(quad, src, false);
-    AppendQuads(quad, 4);
+    AppendRotated({-hw, hw, hw, -hw}, {-hh, -hh, hh, hh}, angle, x, y, src, colour);
 }
 
 void CSprite::DrawRotatedFromEdge(int x, int y, const RECT* source, float scale_x, float scale_y, int angle,
@@ -173,11 +188,7 @@ void CSprite::DrawRotatedFromEdge(int x, int y, const RECT* source, float scale_
     const RECT src = source != nullptr ? *source : WholeImage();
     const float length = static_cast<float>(Width(src)) * scale_x;
     const auto hh = static_cast<float>(static_cast<int>(static_cast<float>(Height(src)) * scale_y * 0.5f));
-    Quad corners{{0.0f, length, length, 0.0f}, {-hh, -hh, hh, hh}};
-    SpriteVertex quad[4];
-    PlaceRotated(corners, angle, x, y, quad, colour);
-    SetTexCoords(quad, src, false);
-    AppendQuads(quad, 4);
+    AppendRotated({0.0f, length, length, 0.0f}, {-hh, -hh, hh, hh}, angle, x, y, src, colour);
 }
 
 void CSprite::DrawTilted(int x, int y, const RECT* source, float scale_x, float scale_y, float yaw, float pitch,

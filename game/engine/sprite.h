@@ -54,6 +54,10 @@ private:
     RECT WholeImage() const { return RECT{0, 0, image_width_, image_height_}; }
     // Texture coordinates of a source rectangle into the four vertices (tl, tr, br, bl).
     void SetTexCoords(SpriteVertex (&quad)[4], const RECT& source, bool clamp) const;
+    // The next four vertices of the batch, counted as an append; null when it is full.
+    SpriteVertex* NextQuad();
+    void AppendRotated(const float (&cx)[4], const float (&cy)[4], int angle, int x, int y, const RECT& source,
+                       DWORD colour);
 
     std::vector<WORD> indices_;
     int vertex_count_ = 0;

@@ -263,44 +263,74 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT min_index, UI
 }
 
 void Device::BuildTriangles(const std::uint8_t* vertices, const WORD* indices, UINT triangles) {
-    draw_vertices_.clear();
-    draw_indices_.clear();
+    // Written through pointers into arrays that keep their size from draw to draw: growing
+    // zeroes only what is new, and the final size is set once at the end.
+    constexpr int n = kPerspectiveSteps;
+    constexpr std::size_t kGridPoints = (n + 1) * (n + 2) / 2;
+    constexpr std::size_t kGridIndices = 3 * n * n;
+    std::size_t vertex_count = 0;
+    std::size_t index_count = 0;
+    if (draw_vertices_.size() < 3 * static_cast<std::size_t>(triangles)) {
+        draw_vertices_.resize(3 * static_cast<std::size_t>(triangles));
+    }
+    if (draw_indices_.size() < 3 * static_cast<std::size_t>(triangles)) {
+        draw_indices_.resize(3 * static_cast<std::size_t>(triangles));
+    }
+    DrawVertex* out_vertices = draw_vertices_.data();
+    int* out_indices = draw_indices_.data();
     for (UINT t = 0; t < triangles; ++t) {
         const SourceVertex tri[3] = {ReadVertex(vertices, indices[3 * t]),
                                      ReadVertex(vertices, indices[3 * t + 1]),
                                      ReadVertex(vertices, indices[3 * t + 2])};
-        const int base = static_cast<int>(draw_vertices_.size());
+        const int base = static_cast<int>(vertex_count);
         if (SameDepth(tri)) {
-            for (const SourceVertex& v : tri) {
-                draw_vertices_.push_back(Flat(v));
+            for (int k = 0; k < 3; ++k) {
+                out_vertices[vertex_count + k] = Flat(tri[k]);
+                out_indices[index_count + k] = base + k;
             }
-            draw_indices_.insert(draw_indices_.end(), {base, base + 1, base + 2});
+            vertex_count += 3;
+            index_count += 3;
             continue;
         }
         if (!(tri[0].rhw > 0.0f && tri[1].rhw > 0.0f && tri[2].rhw > 0.0f)) {
             continue;  // behind the eye: nothing sensible to show
         }
+        // Room for the grid and for every flat triangle still to come.
+        const std::size_t rest = 3 * static_cast<std::size_t>(triangles - t - 1);
+        if (draw_vertices_.size() < vertex_count + kGridPoints + rest) {
+            draw_vertices_.resize(vertex_count + kGridPoints + rest);
+            out_vertices = draw_vertices_.data();
+        }
+        if (draw_indices_.size() < index_count + kGridIndices + rest) {
+            draw_indices_.resize(index_count + kGridIndices + rest);
+            out_indices = draw_indices_.data();
+        }
         // Grid points (i, j) with i + j <= n; row i holds n + 1 - i points.
-        constexpr int n = kPerspectiveSteps;
         std::array<int, n + 2> row_start{};
         for (int i = 0; i <= n; ++i) {
             row_start[i + 1] = row_start[i] + (n + 1 - i);
             for (int j = 0; j <= n - i; ++j) {
-                draw_vertices_.push_back(PerspectivePoint(
-                    tri, static_cast<float>(i) / n, static_cast<float>(j) / n));
+                out_vertices[vertex_count++] =
+                    PerspectivePoint(tri, static_cast<float>(i) / n, static_cast<float>(j) / n);
             }
         }
         for (int i = 0; i < n; ++i) {
             for (int j = 0; j < n - i; ++j) {
                 const int p = base + row_start[i] + j;
                 const int below = base + row_start[i + 1] + j;
-                draw_indices_.insert(draw_indices_.end(), {p, below, p + 1});
+                out_indices[index_count++] = p;
+                out_indices[index_count++] = below;
+                out_indices[index_count++] = p + 1;
                 if (j < n - i - 1) {
-                    draw_indices_.insert(draw_indices_.end(), {below, below + 1, p + 1});
+                    out_indices[index_count++] = below;
+                    out_indices[index_count++] = below + 1;
+                    out_indices[index_count++] = p + 1;
                 }
             }
         }
     }
+    draw_vertices_.resize(vertex_count);
+    draw_indices_.resize(index_count);
 }
 
 }  // namespace sorine::platform

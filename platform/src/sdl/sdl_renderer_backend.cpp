@@ -164,20 +164,6 @@ public:
                 SDL_SetTextureScaleMode(entry->sdl, scale);
             }
         }
-        colours_.resize(vertices.size());
-        for (std::size_t i = 0; i < vertices.size(); ++i) {
-            const std::uint32_t c = vertices[i].argb;
-            colours_[i] = SDL_Color{static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
-                                    static_cast<Uint8>(c), static_cast<Uint8>(c >> 24)};
-        }
-        // As SDL checks them, over the whole call: a NaN passes.
-        uv_in_range_ = true;
-        for (const DrawVertex& v : vertices) {
-            if (v.u < 0.0f || v.v < 0.0f || v.u > 1.0f || v.v > 1.0f) {
-                uv_in_range_ = false;
-                break;
-            }
-        }
         ToRendererCentres(vertices);
         // Upright quads are drawn as exactly the pixels Direct3D covers, their cell spread over
         // them; the software renderer does that through its much faster scaled copy, in the
@@ -192,7 +178,7 @@ public:
             }
             if (software_ && entry != nullptr && quad.one_colour) {
                 DrawTriangles(entry, shifted_, indices.data() + run_start, t - run_start);
-                CopyQuad(*entry, quad, colours_[static_cast<std::size_t>(indices[t])]);
+                CopyQuad(*entry, quad, vertices[static_cast<std::size_t>(indices[t])].argb);
                 run_start = t + 6;
             } else {
                 SnapQuad(&indices[t], quad);
@@ -412,10 +398,20 @@ private:
         for (std::size_t i = 0; i < count; ++i) {
             local_indices_[i] = indices[i] - low;
         }
+        // Colours only for what SDL is given: our own fill reads the packed ones.
+        const std::size_t used = static_cast<std::size_t>(high - low) + 1;
+        if (colours_.size() < used) {
+            colours_.resize(used);
+        }
+        for (std::size_t i = 0; i < used; ++i) {
+            const std::uint32_t c = vertices[static_cast<std::size_t>(low) + i].argb;
+            colours_[i] = SDL_Color{static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
+                                    static_cast<Uint8>(c), static_cast<Uint8>(c >> 24)};
+        }
         const int stride = static_cast<int>(sizeof(DrawVertex));
         const DrawVertex& first = vertices[static_cast<std::size_t>(low)];
         SDL_RenderGeometryRaw(renderer_, entry != nullptr ? entry->sdl : nullptr, &first.x, stride,
-                              colours_.data() + low, static_cast<int>(sizeof(SDL_Color)), &first.u, stride,
+                              colours_.data(), static_cast<int>(sizeof(SDL_Color)), &first.u, stride,
                               high - low + 1, local_indices_.data(), static_cast<int>(count), 4);
     }
 
@@ -456,7 +452,7 @@ private:
         return true;
     }
 
-    void CopyQuad(const Entry& entry, const UprightQuad& quad, const SDL_Color& c) {
+    void CopyQuad(const Entry& entry, const UprightQuad& quad, std::uint32_t argb) {
         const float w = static_cast<float>(entry.width);
         const float h = static_cast<float>(entry.height);
         const DrawVertex& a = *quad.corner;
@@ -467,8 +463,9 @@ private:
         if (source.w <= 0 || source.h <= 0 || quad.covered.w <= 0.0f || quad.covered.h <= 0.0f) {
             return;
         }
-        SDL_SetTextureColorMod(entry.sdl, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(entry.sdl, c.a);
+        SDL_SetTextureColorMod(entry.sdl, static_cast<Uint8>(argb >> 16), static_cast<Uint8>(argb >> 8),
+                               static_cast<Uint8>(argb));
+        SDL_SetTextureAlphaMod(entry.sdl, static_cast<Uint8>(argb >> 24));
         SDL_RenderCopyF(renderer_, entry.sdl, &source, &quad.covered);
         SDL_SetTextureColorMod(entry.sdl, 255, 255, 255);
         SDL_SetTextureAlphaMod(entry.sdl, 255);
@@ -477,12 +474,22 @@ private:
     // Direct3D puts the pixel centres of pre-transformed vertices at whole coordinates, SDL's
     // renderer at half ones: a tile ending at x 10.5 covers pixel 10 there but not here, and
     // tiles a non-whole step apart would leave a column uncovered between them.
+    // One pass: the shifted copy, and the texture coordinates checked as SDL checks them,
+    // over the whole call (a NaN passes).
     void ToRendererCentres(const std::vector<DrawVertex>& vertices) {
-        shifted_.assign(vertices.begin(), vertices.end());
-        for (DrawVertex& v : shifted_) {
-            v.x += 0.5f;
-            v.y += 0.5f;
+        const std::size_t n = vertices.size();
+        if (shifted_.size() < n) {
+            shifted_.resize(n);
         }
+        const DrawVertex* in = vertices.data();
+        DrawVertex* out = shifted_.data();
+        bool outside = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            const DrawVertex& v = in[i];
+            outside |= v.u < 0.0f || v.v < 0.0f || v.u > 1.0f || v.v > 1.0f;
+            out[i] = DrawVertex{v.x + 0.5f, v.y + 0.5f, v.argb, v.u, v.v};
+        }
+        uv_in_range_ = !outside;
     }
 
     // An upright quad goes on whole coordinates instead, its corners on the edges of the
