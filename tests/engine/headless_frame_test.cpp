@@ -271,6 +271,84 @@ TEST_F(HeadlessFrame, OwnTriangleFillDrawsExactlySdlsPixels) {
     EXPECT_EQ(differing, 0u) << "first at (" << first % 800 << ", " << first / 800 << ")";
 }
 
+// One batch of turned, upright and tilted quads (the tilted ones subdivided for perspective,
+// first, last and side by side) against the same quads flushed one at a time: the same frame,
+// with our fill and with SDL's triangles alone.
+TEST_F(HeadlessFrame, ABatchDrawsTheSamePixelsAsItsQuadsOneByOne) {
+    std::mt19937 random(4242);
+    std::vector<DWORD> pattern(64 * 64);
+    for (DWORD& p : pattern) {
+        p = static_cast<DWORD>(random()) | 0x80000000u;
+    }
+    CSprite sheet;
+    ASSERT_TRUE(sheet.Create(64, 64));
+    ASSERT_TRUE(sheet.AllocateBatch(512));
+    sheet.Set(pattern.data(), 0, 0, 64, 64, 64 * 4);
+    sheet.blendMode = BLEND_ALPHA;
+    enum Kind { kTurned, kUpright, kEdge, kTilted };
+    struct Quad {
+        Kind kind;
+        int x, y, angle;
+        DWORD colour;
+    };
+    // A small batch first, so the large one grows the arrays the small one left.
+    const std::vector<Kind> small = {kTurned, kTilted, kUpright};
+    std::vector<Kind> large = {kTilted, kTilted, kTurned};
+    for (int i = 0; i < 300; ++i) {
+        large.push_back(i % 37 == 0 ? kTilted : i % 11 == 0 ? kUpright : i % 7 == 0 ? kEdge : kTurned);
+    }
+    large.push_back(kTilted);
+    const auto quads_of = [&](const std::vector<Kind>& kinds) {
+        std::vector<Quad> quads;
+        for (Kind kind : kinds) {
+            quads.push_back(Quad{kind, static_cast<int>(random() % 820) - 10, static_cast<int>(random() % 620) - 10,
+                                 static_cast<int>(random() % 4096), static_cast<DWORD>(random())});
+        }
+        return quads;
+    };
+    const std::vector<std::vector<Quad>> batches = {quads_of(small), quads_of(large)};
+    const RECT cell{4, 8, 36, 40};
+    const auto draw = [&](bool one_by_one) {
+        device_.BeginFrame();
+        for (const std::vector<Quad>& batch : batches) {
+            for (const Quad& q : batch) {
+                switch (q.kind) {
+                case kTurned: sheet.DrawRotatedScaled(q.x, q.y, &cell, 1.5f, 0.75f, q.angle, q.colour); break;
+                case kUpright: sheet.DrawScaled(q.x, q.y, &cell, 1.0f, 1.0f, q.colour); break;
+                case kEdge: sheet.DrawRotatedFromEdge(q.x, q.y, &cell, 2.0f, 0.5f, q.angle, q.colour); break;
+                case kTilted:
+                    sheet.DrawTilted(q.x, q.y, &cell, 2.0f, 2.0f, 0.7f, 0.2f, static_cast<float>(q.angle) / 700.0f,
+                                     q.colour);
+                    break;
+                }
+                if (one_by_one) {
+                    sheet.Flush();
+                }
+            }
+            sheet.Flush();
+        }
+        Show();
+    };
+    for (bool own_fill : {true, false}) {
+        sorine::testing::UseOwnTriangleFill(own_fill);
+        draw(false);
+        const std::vector<std::uint32_t> batched = frame_;
+        draw(true);
+        ASSERT_EQ(batched.size(), frame_.size());
+        std::size_t differing = 0;
+        std::size_t first = batched.size();
+        for (std::size_t i = 0; i < batched.size(); ++i) {
+            if (batched[i] != frame_[i]) {
+                first = std::min(first, i);
+                ++differing;
+            }
+        }
+        EXPECT_EQ(differing, 0u) << "own fill " << own_fill << ", first at (" << first % 800 << ", "
+                                 << first / 800 << ")";
+    }
+    sorine::testing::UseOwnTriangleFill(true);
+}
+
 // A seeded table of many turned quads in random blend modes, colours, alphas, sizes and
 // cells, several thousand triangles a flush, so the fill runs in bands on several threads:
 // still exactly SDL's frame.
