@@ -82,12 +82,15 @@ void Report(benchmark::State& state, double seconds) {
     int w = 0;
     int h = 0;
     int lit = 0;
+    std::uint32_t hash = 2166136261u;  // of the colours, to compare builds (the JSON output shows it whole)
     if (sorine::testing::ReadPresentedFrame(pixels, w, h)) {
         for (std::uint32_t p : pixels) {
             lit += (p & 0xFFFFFFu) != 0 ? 1 : 0;
+            hash = (hash ^ (p & 0xFFFFFFu)) * 16777619u;
         }
     }
     state.counters["lit_pixels"] = lit;
+    state.counters["frame_hash"] = hash;
 }
 
 void BM_BulletQuadsSdl(benchmark::State& state) {

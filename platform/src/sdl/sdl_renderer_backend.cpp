@@ -394,25 +394,35 @@ private:
             low = std::min(low, indices[i]);
             high = std::max(high, indices[i]);
         }
-        local_indices_.resize(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            local_indices_[i] = indices[i] - low;
+        // Indices from the first vertex used; as they are when that is the first of all.
+        const int* local = indices;
+        if (low != 0) {
+            local_indices_.resize(count);
+            for (std::size_t i = 0; i < count; ++i) {
+                local_indices_[i] = indices[i] - low;
+            }
+            local = local_indices_.data();
         }
-        // Colours only for what SDL is given: our own fill reads the packed ones.
+        // Colours only for what SDL is given, unless all were made: our own fill reads the
+        // packed ones.
         const std::size_t used = static_cast<std::size_t>(high - low) + 1;
-        if (colours_.size() < used) {
-            colours_.resize(used);
-        }
-        for (std::size_t i = 0; i < used; ++i) {
-            const std::uint32_t c = vertices[static_cast<std::size_t>(low) + i].argb;
-            colours_[i] = SDL_Color{static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
-                                    static_cast<Uint8>(c), static_cast<Uint8>(c >> 24)};
+        const SDL_Color* colours = colours_.data() + low;
+        if (!all_colours_) {
+            if (colours_.size() < used) {
+                colours_.resize(used);
+            }
+            for (std::size_t i = 0; i < used; ++i) {
+                const std::uint32_t c = vertices[static_cast<std::size_t>(low) + i].argb;
+                colours_[i] = SDL_Color{static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
+                                        static_cast<Uint8>(c), static_cast<Uint8>(c >> 24)};
+            }
+            colours = colours_.data();
         }
         const int stride = static_cast<int>(sizeof(DrawVertex));
         const DrawVertex& first = vertices[static_cast<std::size_t>(low)];
         SDL_RenderGeometryRaw(renderer_, entry != nullptr ? entry->sdl : nullptr, &first.x, stride,
-                              colours_.data(), static_cast<int>(sizeof(SDL_Color)), &first.u, stride,
-                              high - low + 1, local_indices_.data(), static_cast<int>(count), 4);
+                              colours, static_cast<int>(sizeof(SDL_Color)), &first.u, stride,
+                              static_cast<int>(used), local, static_cast<int>(count), 4);
     }
 
     // Two triangles (a, b, c) and (a, c, d) making an unrotated, unmirrored rectangle whose
@@ -484,10 +494,27 @@ private:
         const DrawVertex* in = vertices.data();
         DrawVertex* out = shifted_.data();
         bool outside = false;
-        for (std::size_t i = 0; i < n; ++i) {
-            const DrawVertex& v = in[i];
-            outside |= v.u < 0.0f || v.v < 0.0f || v.u > 1.0f || v.v > 1.0f;
-            out[i] = DrawVertex{v.x + 0.5f, v.y + 0.5f, v.argb, v.u, v.v};
+        // Without our fill every vertex goes to SDL: its colours are made in the same pass.
+        all_colours_ = back_surface_ == nullptr;
+        if (all_colours_) {
+            if (colours_.size() < n) {
+                colours_.resize(n);
+            }
+            SDL_Color* colours = colours_.data();
+            for (std::size_t i = 0; i < n; ++i) {
+                const DrawVertex& v = in[i];
+                outside |= v.u < 0.0f || v.v < 0.0f || v.u > 1.0f || v.v > 1.0f;
+                out[i] = DrawVertex{v.x + 0.5f, v.y + 0.5f, v.argb, v.u, v.v};
+                const std::uint32_t c = v.argb;
+                colours[i] = SDL_Color{static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
+                                       static_cast<Uint8>(c), static_cast<Uint8>(c >> 24)};
+            }
+        } else {
+            for (std::size_t i = 0; i < n; ++i) {
+                const DrawVertex& v = in[i];
+                outside |= v.u < 0.0f || v.v < 0.0f || v.u > 1.0f || v.v > 1.0f;
+                out[i] = DrawVertex{v.x + 0.5f, v.y + 0.5f, v.argb, v.u, v.v};
+            }
         }
         uv_in_range_ = !outside;
     }
@@ -540,6 +567,8 @@ private:
     std::vector<DrawVertex> shifted_;
     std::vector<int> local_indices_;
     bool uv_in_range_ = true;
+    // Every vertex of the draw has its colour in colours_ (else only those of the last SDL draw).
+    bool all_colours_ = false;
     // The triangles of a draw made ready for our fill, and the rows each fills (kSdls: SDL's).
     std::vector<FillSetup> setups_;
     std::vector<FillRowRange> rows_;
