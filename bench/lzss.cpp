@@ -15,6 +15,24 @@
 
 namespace {
 
+struct CopyJob {
+    BYTE* to;
+    const BYTE* from;
+    std::size_t size;
+};
+
+// The time of one round of the copies, averaged over `rounds`; the decoders are held to it.
+double MemcpyNanoseconds(const std::vector<CopyJob>& jobs, int rounds) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < rounds; ++i) {
+        for (const CopyJob& job : jobs) {
+            std::memcpy(job.to, job.from, job.size);
+        }
+        benchmark::ClobberMemory();
+    }
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / rounds;
+}
+
 // A hand-made stream in the shape of picture data: each group is four literals and four
 // copies of 18 bytes from just behind the write position (runs of similar pixels).
 std::vector<BYTE> MakeStream(int groups, int& output_size) {
@@ -47,14 +65,7 @@ void BM_LzssDecode(benchmark::State& state) {
     LzssDecode(stream.data(), stream.size(), &target, size, false);
 
     // The memcpy of the same bytes, timed once beside the decoder for the ratio.
-    constexpr int kCopies = 200;
-    const auto copy_start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kCopies; ++i) {
-        std::memcpy(copy.data(), out.data(), out.size());
-        benchmark::ClobberMemory();
-    }
-    const double copy_ns =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - copy_start).count() / kCopies;
+    const double copy_ns = MemcpyNanoseconds({{copy.data(), out.data(), out.size()}}, 200);
 
     double decode_ns = 0;
     for (auto _ : state) {
@@ -78,14 +89,7 @@ void BM_CopyChain(benchmark::State& state) {
     constexpr std::size_t kSize = 4096 * 76;
     std::vector<BYTE> out(kSize + 64, 1);
     std::vector<BYTE> copy(kSize);
-    constexpr int kCopies = 200;
-    const auto copy_start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kCopies; ++i) {
-        std::memcpy(copy.data(), out.data(), kSize);
-        benchmark::ClobberMemory();
-    }
-    const double copy_ns =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - copy_start).count() / kCopies;
+    const double copy_ns = MemcpyNanoseconds({{copy.data(), out.data(), kSize}}, 200);
 
     double chain_ns = 0;
     for (auto _ : state) {
@@ -162,16 +166,11 @@ void BM_LzssPictures(benchmark::State& state) {
         LzssDecode(p.stream.data(), p.stream.size(), &target, static_cast<int>(p.size), false);
     }
 
-    constexpr int kCopies = 50;
-    const auto copy_start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kCopies; ++i) {
-        for (std::size_t k = 0; k < pictures.size(); ++k) {
-            std::memcpy(copies[k].data(), outs[k].data(), outs[k].size());
-        }
-        benchmark::ClobberMemory();
+    std::vector<CopyJob> jobs;
+    for (std::size_t k = 0; k < outs.size(); ++k) {
+        jobs.push_back({copies[k].data(), outs[k].data(), outs[k].size()});
     }
-    const double copy_ns =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - copy_start).count() / kCopies;
+    const double copy_ns = MemcpyNanoseconds(jobs, 50);
 
     double decode_ns = 0;
     for (auto _ : state) {

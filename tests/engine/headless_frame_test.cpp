@@ -13,6 +13,27 @@
 
 namespace {
 
+// Two frames of the 800-pixel-wide back buffer, pixel for pixel: how many differ, and where the
+// first one is.
+::testing::AssertionResult SameFrame(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    if (a.size() != b.size()) {
+        return ::testing::AssertionFailure() << "frames of " << a.size() << " and " << b.size() << " pixels";
+    }
+    std::size_t differing = 0;
+    std::size_t first = a.size();
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) {
+            first = std::min(first, i);
+            ++differing;
+        }
+    }
+    if (differing == 0) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << differing << " pixels differ, the first at (" << first % 800 << ", "
+                                         << first / 800 << ")";
+}
+
 using sorine::test::MakeBmp;
 using sorine::test::TempFolder;
 
@@ -259,16 +280,7 @@ TEST_F(HeadlessFrame, OwnTriangleFillDrawsExactlySdlsPixels) {
     draw();
     EXPECT_EQ(sorine::testing::OwnTriangleFills(), 0);
     sorine::testing::UseOwnTriangleFill(true);
-    ASSERT_EQ(ours.size(), frame_.size());
-    std::size_t differing = 0;
-    std::size_t first = ours.size();
-    for (std::size_t i = 0; i < ours.size(); ++i) {
-        if (ours[i] != frame_[i]) {
-            first = std::min(first, i);
-            ++differing;
-        }
-    }
-    EXPECT_EQ(differing, 0u) << "first at (" << first % 800 << ", " << first / 800 << ")";
+    EXPECT_TRUE(SameFrame(ours, frame_));
 }
 
 // One batch of turned, upright and tilted quads (the tilted ones subdivided for perspective,
@@ -334,17 +346,7 @@ TEST_F(HeadlessFrame, ABatchDrawsTheSamePixelsAsItsQuadsOneByOne) {
         draw(false);
         const std::vector<std::uint32_t> batched = frame_;
         draw(true);
-        ASSERT_EQ(batched.size(), frame_.size());
-        std::size_t differing = 0;
-        std::size_t first = batched.size();
-        for (std::size_t i = 0; i < batched.size(); ++i) {
-            if (batched[i] != frame_[i]) {
-                first = std::min(first, i);
-                ++differing;
-            }
-        }
-        EXPECT_EQ(differing, 0u) << "own fill " << own_fill << ", first at (" << first % 800 << ", "
-                                 << first / 800 << ")";
+        EXPECT_TRUE(SameFrame(batched, frame_)) << "own fill " << own_fill;
     }
     sorine::testing::UseOwnTriangleFill(true);
 }
@@ -425,16 +427,7 @@ TEST_F(HeadlessFrame, RandomTurnedQuadsInBandsDrawExactlySdlsPixels) {
     sorine::testing::UseOwnTriangleFill(false);
     draw();
     sorine::testing::UseOwnTriangleFill(true);
-    ASSERT_EQ(ours.size(), frame_.size());
-    std::size_t differing = 0;
-    std::size_t first = ours.size();
-    for (std::size_t i = 0; i < ours.size(); ++i) {
-        if (ours[i] != frame_[i]) {
-            first = std::min(first, i);
-            ++differing;
-        }
-    }
-    EXPECT_EQ(differing, 0u) << "first at (" << first % 800 << ", " << first / 800 << ")";
+    EXPECT_TRUE(SameFrame(ours, frame_));
 }
 
 }  // namespace
