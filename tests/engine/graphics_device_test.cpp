@@ -236,4 +236,49 @@ TEST_F(Device, FrameCallsAndClearColour) {
     EXPECT_EQ(record.presents, 1);
 }
 
+// An indexed draw takes only indices within its vertex range, [min_index, min_index + count):
+// one index outside it refuses the whole draw, and nothing of it is drawn.
+TEST_F(Device, IndexedDrawsTakeOnlyIndicesWithinTheirVertices) {
+    MakeDevice();
+    IDirect3DDevice9* device = GetD3DDevice();
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1), D3D_OK);
+    std::vector<sorine::testing::RecordedVertex> vertices(8);
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        vertices[i] = {static_cast<float>(i * 10), static_cast<float>(i * 5), 0.0f, 1.0f, 0xFFFFFFFFu, 0.0f, 0.0f};
+    }
+    struct Case {
+        UINT min_index;
+        UINT count;
+        std::vector<WORD> indices;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {0, 4, {0, 1, 2, 0, 2, 3}, true},
+        {0, 4, {0, 1, 4}, false},         // one past the range
+        {2, 4, {2, 3, 5, 5, 4, 2}, true},
+        {2, 4, {1, 2, 3}, false},         // below the first vertex
+        {2, 4, {2, 3, 6}, false},         // one past, with an offset range
+        {0, 4, {0, 1, 2, 0, 2, 9}, false},  // the bad one last
+        {65533, 4, {65533, 65534, 65535}, false},  // a range beyond 16-bit indices
+    };
+    for (const Case& c : cases) {
+        sorine::testing::ClearVideoRecord();
+        const HRESULT result = device->DrawIndexedPrimitiveUP(
+            D3DPT_TRIANGLELIST, c.min_index, c.count, static_cast<UINT>(c.indices.size() / 3), c.indices.data(),
+            D3DFMT_INDEX16, vertices.data(), sizeof(sorine::testing::RecordedVertex));
+        const auto& draws = sorine::testing::GetVideoRecord().draws;
+        SCOPED_TRACE(testing::Message() << "range " << c.min_index << "+" << c.count << ", last index "
+                                        << c.indices.back());
+        if (c.drawn) {
+            EXPECT_EQ(result, D3D_OK);
+            ASSERT_EQ(draws.size(), 1u);
+            EXPECT_EQ(draws[0].indices, c.indices);
+        } else {
+            EXPECT_EQ(result, D3DERR_INVALIDCALL);
+            EXPECT_TRUE(draws.empty());
+        }
+    }
+}
+
 }  // namespace
