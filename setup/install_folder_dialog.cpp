@@ -8,6 +8,7 @@
 #include "setup/folder_tree.h"
 #include "setup/install_folder_rules.h"
 #include "setup/setup_config.h"
+#include "setup/window_placement.h"
 
 namespace {
 
@@ -155,13 +156,7 @@ void CInstallFolderDialog::FitToPicture(HWND dialog) {
     GetClientRect(dialog, &client);
     const int cw = client.right - client.left;
     const int ch = client.bottom - client.top;
-    RECT outer{0, 0, cw + pw, std::max(ch, ph)};
-    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongA(dialog, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongA(dialog, GWL_EXSTYLE)));
-    const int width = outer.right - outer.left;
-    const int height = outer.bottom - outer.top;
-    SetWindowPos(dialog, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2,
-                 width, height, SWP_SHOWWINDOW);
+    FitClientCentred(dialog, cw + pw, std::max(ch, ph));
     const int dy = ph - ch;
     for (int id : {kCaption, kDriveList, kFolderGroup, kDriveGroup, kRequired, kFolder, kBrowse, kAccept, kCancel}) {
         const bool lower = dy > 0 && (id == kRequired || id == kAccept || id == kCancel);

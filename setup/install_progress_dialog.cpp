@@ -8,6 +8,7 @@
 #include "setup/install_finish.h"
 #include "setup/setup_archive.h"
 #include "setup/setup_config.h"
+#include "setup/window_placement.h"
 
 INT_PTR CInstallProgressDialog::Show(HWND parent) { return CModalDialog::Show(parent, 106); }
 
@@ -29,13 +30,7 @@ INT_PTR CInstallProgressDialog::DialogProc(HWND window, UINT message, WPARAM /*w
 }
 
 void CInstallProgressDialog::FitWindow(HWND dialog, const RECT& client) {
-    RECT outer = client;
-    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongA(dialog, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongA(dialog, GWL_EXSTYLE)));
-    const int width = outer.right - outer.left;
-    const int height = outer.bottom - outer.top;
-    SetWindowPos(dialog, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2,
-                 width, height, SWP_SHOWWINDOW);
+    FitClientCentred(dialog, client.right - client.left, client.bottom - client.top);
 }
 
 void CInstallProgressDialog::OnInitDialog(HWND dialog) {

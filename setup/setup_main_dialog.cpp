@@ -10,6 +10,7 @@
 #include "setup/registry_access.h"
 #include "setup/setup_config.h"
 #include "setup/uninstall.h"
+#include "setup/window_placement.h"
 
 namespace {
 
@@ -28,13 +29,7 @@ void CSetupMainDialog::OnInitDialog(HWND dialog) {
     if (config.window_width < 1 || config.window_height < 1) {
         ShowWindow(dialog, SW_MAXIMIZE);
     } else {
-        RECT outer{0, 0, config.window_width, config.window_height};
-        AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongA(dialog, GWL_STYLE)), FALSE,
-                           static_cast<DWORD>(GetWindowLongA(dialog, GWL_EXSTYLE)));
-        const int width = outer.right - outer.left;
-        const int height = outer.bottom - outer.top;
-        SetWindowPos(dialog, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                     (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, SWP_SHOWWINDOW);
+        FitClientCentred(dialog, config.window_width, config.window_height);
     }
     for (int i = 0; i < 4; ++i) {
         buttons_[i].Attach(GetDlgItem(dialog, kButtonIds[i]));
