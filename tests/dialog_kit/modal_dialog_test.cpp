@@ -20,7 +20,7 @@ public:
         if (message == WM_INITDIALOG) {
             user_slot = GetWindowLongPtrA(window, DWLP_USER);
             if (with_timer) {
-                SetTimer(window, 1, 30, nullptr);
+                SetTimer(window, 1, 100000, nullptr);  // long: only FireTimers may tick it, however slow the run
             }
         } else if (message == WM_TIMER) {
             ++ticks;
